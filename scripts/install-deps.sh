@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs everything the build, the editor and the tests need on Debian 12.
+set -euo pipefail
+packages=(g++ make cmake libwxgtk3.2-dev libgtest-dev libgmock-dev xvfb xauth
+          pasmo sdcc imagemagick gcc)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

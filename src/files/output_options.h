@@ -1,0 +1,37 @@
+#pragma once
+// The export and binary-import settings and the names of their values.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum DataOutputted : int32_t { GfxAttr = 0, AttrGfx = 1, GfxOnly = 2, AttrOnly = 3 };
+enum SortKey : int32_t {
+    KeyXChar = 0, KeyCharLine = 1, KeyYChar = 2, KeyMask = 3, KeyFrameNumber = 4, KeySprite = 5
+};
+enum InterleaveMode : int32_t {
+    InterleaveLine = 0, InterleaveCharacter = 1, InterleaveColumn = 2, InterleaveFrames = 4, InterleaveSprite = 5
+};
+enum AsmType : int32_t {
+    AsmGeneric = 0, AsmTasm = 1, AsmEz80Way = 2, AsmTniAsm = 3,
+    AsmGenericHexDollar = 4, AsmGenericHex0x = 5, AsmTasmHex = 6, AsmTniAsmHex = 7
+};
+
+struct OutputOptions {
+    int32_t sortPriorities[5] = {0, 1, 2, 3, 4};
+    int32_t interleave = 0;
+    int32_t maskFirst = 0;
+    int32_t attrMask = 0;
+    int32_t attrMaskInk = 0;
+    int32_t attrMaskPaper = 0;
+    int32_t attrMaskBright = 0;
+    int32_t attrMaskFlash = 0;
+    int32_t zigZag = 0;
+    int32_t z88dkSize = 0;
+    int32_t noLabel = 0;
+    int32_t appendFile = 0;
+    int32_t dataOutputted = 0;
+    int32_t asmType = 0;
+
+    // The attribute bits that a mask plane's attribute byte carries.
+    int AttrMaskByte() const { return attrMaskInk * 7 + attrMaskPaper * 56 + attrMaskBright * 64 + attrMaskFlash * 128; }
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The file layer opens no window: every message goes through Report, which
+// the main window connects to a message box and tests capture.
+#include <functional>
+#include <string>
+
+using ReportHandler = std::function<void(const std::string& text, const std::string& caption)>;
+
+void Report(const std::string& text, const std::string& caption);
+// Installs a handler and returns the one it replaces. Without one, messages
+// go to standard error.
+ReportHandler SetReportHandler(ReportHandler handler);

@@ -1,0 +1,139 @@
+#pragma once
+// The main window: it owns the open graphics and all editor state, builds
+// the menus, tool bar and colour buttons, and hosts the canvas.
+#include <wx/bmpbuttn.h>
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "files/output_options.h"
+#include "graphic/graphic.h"
+#include "graphic/raster.h"
+
+class MyWindow;
+
+constexpr int MaxOpenGraphics = 12;
+constexpr int BackBufferWidth = 4096;
+constexpr int BackBufferHeight = 2048;
+extern const char* const StartupTitle;  // "Brixelo_QX r0014"
+
+class TheFrame : public wxFrame {
+public:
+    TheFrame(int x, int y, int width, int height, int argc, char** argv);
+    ~TheFrame() override;
+
+    // --- Rendering into the cached bitmaps and the back buffer ----------
+    void RenderCells(int col0, int row0, int col1, int row1);
+    void RenderPixel(int x, int y);
+    void DrawZoomedPixel(int x, int y);
+
+    // --- Putting pixels on the canvas ------------------------------------
+    void RedrawCanvas(wxDC& dc, bool redrawPixels);
+    void RedrawPixelRect(wxDC& dc, bool blit);
+    void RedrawAfterEffect(wxDC& dc);
+    void DrawCharCell(wxDC& dc, int col, int row);
+    void DrawPixel(wxDC& dc, int x, int y);
+
+    // --- Colour choices ---------------------------------------------------
+    void SelectInk(int n);
+    void SelectPaper(int n);
+    void SelectBright(int n);
+    void SelectFlash(int n);
+    void OnInkButton(wxCommandEvent& event);
+    void OnPaperButton(wxCommandEvent& event);
+    void OnBrightButton(wxCommandEvent& event);
+    void OnFlashButton(wxCommandEvent& event);
+
+    // --- Open graphics ------------------------------------------------------
+    void RegisterGraphic(Graphic* graphic, bool fitZoom);
+    void ShowCurrentGraphic();
+    void UpdateTitle();
+    wxString GraphicMenuLabel(int slot) const;
+    void FitZoomToWindow();
+    void ResizeCanvas();
+    void ClearUndoRedo();
+
+    // --- Fields, in declaration order ----------------------------------
+    wxToolBar* toolBar = nullptr;
+    int32_t windowWidth = 0, windowHeight = 0;
+    int32_t ink = 0, paper = 0, bright = 0, flash = 0;
+    OutputOptions outputOptions;
+    int32_t effectsTarget = 0;
+    int32_t defaultExport = 0;
+    int32_t newGraphicCounter = 0;
+    int32_t newSizeX = 0, newSizeY = 0;
+    bool effectsOnAttributes = false, effectsOnPixels = false, effectsShift = false, effectsByChar = false;
+    int32_t warnCloseFile = 0, warnExitProgram = 0, warnSpriteRemove = 0, saveShowDialog = 0;
+    bool rememberOpenFilePath = false, rememberImportImagePath = false, rememberSavePath = false,
+         rememberExportDataPath = false, rememberExportImagePath = false;
+    std::string openFilePath, importImagePath, savePath, exportDataPath, exportImagePath;
+    wxBitmapButton* inkButtons[9] = {};
+    wxBitmapButton* paperButtons[9] = {};
+    wxBitmapButton* brightButtons[3] = {};
+    wxBitmapButton* flashButtons[3] = {};
+    wxBoxSizer* mainSizer = nullptr;
+    wxBoxSizer* inkRow = nullptr;
+    wxStaticText* inkLabel = nullptr;
+    wxBoxSizer* paperRow = nullptr;
+    wxStaticText* paperLabel = nullptr;
+    wxStaticText* brightLabel = nullptr;
+    wxStaticText* flashLabel = nullptr;
+    wxMenuBar* menuBar = nullptr;
+    wxMenu* fileMenu = nullptr;
+    wxMenu* asmMenu = nullptr;
+    wxMenu* editMenu = nullptr;
+    wxMenu* fillMenu = nullptr;
+    wxMenu* maskMenu = nullptr;
+    wxMenu* spriteMenu = nullptr;
+    wxMenu* gridMenu = nullptr;
+    wxMenu* effectsMenu = nullptr;
+    wxMenu* zoomMenu = nullptr;
+    wxMenu* infoMenu = nullptr;
+    wxScrolledWindow* scroller = nullptr;
+    MyWindow* canvas = nullptr;
+    Graphic* graphics[MaxOpenGraphics] = {};
+    Graphic* currentGraphic = nullptr;
+    CellPlane* currentPlane = nullptr;
+    CellPlane* undoList = nullptr;
+    CellPlane* redoList = nullptr;
+    CellPlane* snapshot = nullptr;
+    int32_t graphicCount = 0, currentSlot = 0;
+    int32_t viewMask = 0;
+    int32_t useMask = 0;
+    int32_t currentFrameNumber = 0, frameCount = 0;
+    int32_t undoCount = 0, redoCount = 0;
+    int32_t cursorMode = 0, basicMode = 0, leftAction = 0, rightAction = 0, lastMouseX = 0, lastMouseY = 0;
+    bool pixelGrid = false, charGrid = false;
+    int32_t selectionState = 0;
+    int32_t planeWidthChars = 0, planeHeightChars = 0;
+    int32_t selX0 = 0, selY0 = 0, selX1 = 0, selY1 = 0;
+    int32_t zoomIndex = 0;
+    bool autoZoom = false;
+    int32_t planeWidth = 1, planeHeight = 1, canvasWidth = 1, canvasHeight = 1;
+    Raster backBuffer{BackBufferWidth, BackBufferHeight};
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildColourButtons();
+    void LayOutWindow();
+    void OpenCommandLineFiles(int argc, char** argv);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+class DnDFile : public wxFileDropTarget {
+public:
+    explicit DnDFile(TheFrame* owner) : owner(owner) {}
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& filenames) override;
+
+    TheFrame* owner;
+};

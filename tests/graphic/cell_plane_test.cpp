@@ -1,0 +1,118 @@
+#include "graphic/cell_plane.h"
+
+#include <gtest/gtest.h>
+
+#include "graphic/graphic.h"
+#include "graphic/raster.h"
+
+namespace {
+
+TEST(CellPlane, SizesRoundUpToWholeCells) {
+    struct Case {
+        int w, h, storedW, storedH, wChars, hChars;
+    };
+    const Case cases[] = {
+        {9, 1, 9, 1, 2, 1},          // partial cells in both directions
+        {3000, 16, 2048, 16, 256, 2}, // over-size width lowered to 2048
+        {8, 8, 8, 8, 1, 1},
+        {2048, 2049, 2048, 2048, 256, 256},
+        {0, 0, 0, 0, 0, 0},           // the loader's placeholder frame
+    };
+    for (const Case& c : cases) {
+        CellPlane p(c.w, c.h);
+        EXPECT_EQ(p.width, c.storedW) << c.w << "x" << c.h;
+        EXPECT_EQ(p.height, c.storedH) << c.w << "x" << c.h;
+        EXPECT_EQ(p.widthChars, c.wChars) << c.w << "x" << c.h;
+        EXPECT_EQ(p.heightChars, c.hChars) << c.w << "x" << c.h;
+        EXPECT_EQ(p.cells.size(), size_t(c.wChars) * c.hChars * CellBytes);
+        EXPECT_EQ(p.loadedLayers, 1);
+        EXPECT_EQ(p.loadedLastIndex, 0);
+        EXPECT_EQ(p.mask, nullptr);
+        EXPECT_EQ(p.next, nullptr);
+        for (Raster* b : p.bitmaps) EXPECT_EQ(b, nullptr);
+    }
+}
+
+TEST(CellPlane, NewCellsAreBlankWithWhitePaper) {
+    CellPlane p(9, 1);
+    ASSERT_EQ(p.cells.size(), 18u);
+    for (size_t i = 0; i < p.cells.size(); ++i)
+        EXPECT_EQ(p.cells[i], i % CellBytes == 8 ? 0x38 : 0x00) << "byte " << i;
+    // the pixels beyond the plane's edge exist in the last cells
+    p.SetPixel(15, 7, true);
+    EXPECT_EQ(p.cells[9 + 7], 0x01);
+}
+
+TEST(CellPlane, PixelAddressing) {
+    CellPlane p(32, 16);  // widthChars 4
+    p.SetPixel(13, 10, true);
+    EXPECT_EQ(p.cells[47], 1 << 2);
+    EXPECT_TRUE(p.Pixel(13, 10));
+    EXPECT_EQ(&p.AttributeAt(13, 10), &p.cells[53]);
+    p.SetPixel(13, 10, false);
+    EXPECT_EQ(p.cells[47], 0);
+}
+
+TEST(CellPlane, ZoomBitmapsAreOneTwoAndThreeTimesTheSize) {
+    CellPlane p(10, 7);
+    p.CreateZoomBitmaps();
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_NE(p.bitmaps[k], nullptr);
+        EXPECT_EQ(p.bitmaps[k]->width, 10 * (k + 1));
+        EXPECT_EQ(p.bitmaps[k]->height, 7 * (k + 1));
+    }
+}
+
+TEST(Graphic, NewGraphicIsNamedAfterTheCounter) {
+    for (auto [counter, expected] : {std::pair{7, "NEW07"}, {0, "NEW00"}, {99, "NEW99"}}) {
+        Graphic g(24, 16, false, counter);
+        EXPECT_EQ(g.name, expected);
+        EXPECT_TRUE(g.path.empty());
+        EXPECT_EQ(g.layers, 1);
+        EXPECT_EQ(g.frameCount, 1);
+        EXPECT_EQ(g.modified, 0);
+        ASSERT_NE(g.firstFrame, nullptr);
+        EXPECT_EQ(g.firstFrame->mask, nullptr);
+        EXPECT_EQ(g.firstFrame->next, nullptr);
+        for (size_t i = 0; i < g.firstFrame->cells.size(); ++i)
+            ASSERT_EQ(g.firstFrame->cells[i], i % CellBytes == 8 ? 0x38 : 0);
+        for (Raster* b : g.firstFrame->bitmaps) EXPECT_NE(b, nullptr);
+    }
+}
+
+TEST(Graphic, NewGraphicWithMaskHasABlankMaskPlaneWithBitmaps) {
+    Graphic g(20, 12, true, 1);
+    EXPECT_EQ(g.layers, 2);
+    ASSERT_NE(g.firstFrame->mask, nullptr);
+    const CellPlane& m = *g.firstFrame->mask;
+    EXPECT_EQ(m.width, 20);
+    EXPECT_EQ(m.height, 12);
+    for (Raster* b : m.bitmaps) EXPECT_NE(b, nullptr);
+    for (size_t i = 0; i < m.cells.size(); ++i) ASSERT_EQ(m.cells[i], i % CellBytes == 8 ? 0x38 : 0);
+}
+
+TEST(Graphic, DestroyingAGraphicDestroysEveryPlaneAndBitmap) {
+    const int planesBefore = CellPlane::liveCount;
+    const int rastersBefore = Raster::liveCount;
+    {
+        auto* g = new Graphic(16, 16, true, 3);
+        CellPlane* last = g->firstFrame;
+        for (int i = 0; i < 2; ++i) {
+            last->next = new CellPlane(16, 16);
+            last = last->next;
+            last->CreateZoomBitmaps();
+            last->mask = new CellPlane(16, 16);
+            last->mask->CreateZoomBitmaps();
+        }
+        g->frameCount = 3;
+        EXPECT_EQ(CellPlane::liveCount - planesBefore, 6);
+        EXPECT_EQ(Raster::liveCount - rastersBefore, 18);
+        EXPECT_EQ(g->Frame(3), last);
+        EXPECT_EQ(g->Frame(4), nullptr);
+        delete g;
+    }
+    EXPECT_EQ(CellPlane::liveCount, planesBefore);
+    EXPECT_EQ(Raster::liveCount, rastersBefore);
+}
+
+}  // namespace
