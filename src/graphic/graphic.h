@@ -33,8 +33,12 @@ struct Graphic {
     // Returns false, reported, and leaves name and modified when the file
     // could not be written.
     bool SaveToFile(const std::string& path);
+    // The first frame as a 6912-byte screen; cells a frame other than 32 × 24
+    // lacks are written blank. Clears modified on success; name stays.
     bool WriteScreenFile(const std::string& path);
-    // Saves frame frameNumber (from 1) as a picture chosen by the extension.
+    // Saves frame frameNumber (from 1) as a picture chosen by the extension,
+    // in screen colours without the selection; reports and returns false on
+    // failure.
     bool ExportImage(const std::string& path, int frameNumber) const;
 
     // Data export: the writer is chosen by the path's last three letters.
@@ -57,8 +61,11 @@ struct Graphic {
                       int z88dkSize);
 
 private:
-    void ReadNativeFile(std::istream& in);
+    // The readers close the stream that LoadFromFile opened once they are
+    // done with it; each validates all it reads before it replaces the
+    // placeholder frame.
+    void ReadNativeFile(std::ifstream& in);
     bool WriteNativeFile(const std::string& path);
-    void ReadScreenFile(std::istream& in);
-    void ImportImage(std::istream& in, const std::string& givenPath);
+    void ReadScreenFile(std::ifstream& in);
+    void ImportImage(std::ifstream& in, const std::string& givenPath);
 };

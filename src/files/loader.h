@@ -1,0 +1,16 @@
+#pragma once
+// Name rules and reader choice shared by the graphic loader and the writers.
+#include <string>
+
+// The last three characters of a path, upper-cased: the file's kind.
+std::string FileKind(const std::string& path);
+// The name a loaded graphic gets: the file name less its last four
+// characters. A separator that is the path's first character stays in it.
+std::string LoaderName(const std::string& path);
+// The name a native save gives: the same, always without the folder.
+std::string WriterName(const std::string& path);
+
+// The message of a file that cannot be read as what its kind says.
+std::string InvalidFileText(const std::string& path);
+// The message of a save that could not create or write its file.
+void ReportSaveFailure(const std::string& path);
