@@ -1,6 +1,8 @@
 // Binary import: a raw file laid out as the BIN export of the same options
 // is read back into the graphic's pixels and frame attributes.
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "files/export_stream.h"
 #include "files/report.h"
@@ -42,7 +44,9 @@ bool Graphic::ImportBinary(const std::string& path, int dataOutputted, int sort0
 
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     long long size = -1;
-    if (in.is_open()) {
+    std::error_code error;
+    // A folder opens as a stream on some systems but holds no data.
+    if (in.is_open() && !std::filesystem::is_directory(path, error)) {
         const std::streamoff end = in.tellg();
         size = end < 0 ? -1 : (long long)end;
         in.seekg(0);

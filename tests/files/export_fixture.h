@@ -1,0 +1,113 @@
+#pragma once
+// Graphics for the export tests: built frame by frame, filled with distinct
+// or pseudo-random bytes, and compared plane by plane.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/export_stream.h"
+#include "graphic/graphic.h"
+
+namespace export_fixture {
+
+// A graphic of the given size with `frames` frames, each with a mask plane
+// when withMask (layers 2).
+inline std::unique_ptr<Graphic> MakeGraphic(int width, int height, int frames, bool withMask,
+                                            const std::string& name = "NEW01") {
+    auto g = std::make_unique<Graphic>();
+    g->name = name;
+    g->layers = withMask ? 2 : 1;
+    g->frameCount = frames;
+    CellPlane** link = &g->firstFrame;
+    for (int f = 0; f < frames; ++f) {
+        *link = new CellPlane(width, height);
+        if (withMask) (*link)->mask = new CellPlane(width, height);
+        link = &(*link)->next;
+    }
+    return g;
+}
+
+inline void FillRandom(Graphic& g, uint32_t seed) {
+    std::mt19937 rng(seed);
+    for (CellPlane* f = g.firstFrame; f; f = f->next) {
+        for (uint8_t& b : f->cells) b = uint8_t(rng());
+        if (f->mask)
+            for (uint8_t& b : f->mask->cells) b = uint8_t(rng());
+    }
+}
+
+// Gives every pixel row and frame attribute a distinct value and returns the
+// symbolic name of each value: A0..A7 pixel rows of cell A, mA0.. its mask
+// rows, aA its attribute, "F1." before names of frame 1 when there are
+// several frames; t is the value attrMaskByte.
+inline std::map<int, std::string> NameBytes(Graphic& g, int attrMaskByte) {
+    std::map<int, std::string> names;
+    names[attrMaskByte] = "t";
+    int next = 0;
+    auto take = [&] {
+        while (next == attrMaskByte) ++next;
+        return next++;
+    };
+    int frame = 0;
+    for (CellPlane* f = g.firstFrame; f; f = f->next, ++frame) {
+        const std::string fp = g.frameCount > 1 ? "F" + std::to_string(frame) + "." : "";
+        for (int c = 0; c < f->CellCount(); ++c) {
+            const std::string cell(1, char('A' + c));
+            for (int r = 0; r < 8; ++r) {
+                f->cells[size_t(c) * 9 + r] = uint8_t(take());
+                names[f->cells[size_t(c) * 9 + r]] = fp + cell + char('0' + r);
+            }
+            f->cells[size_t(c) * 9 + 8] = uint8_t(take());
+            names[f->cells[size_t(c) * 9 + 8]] = fp + "a" + cell;
+            if (f->mask) {
+                for (int r = 0; r < 8; ++r) {
+                    f->mask->cells[size_t(c) * 9 + r] = uint8_t(take());
+                    names[f->mask->cells[size_t(c) * 9 + r]] = fp + "m" + cell + char('0' + r);
+                }
+            }
+        }
+    }
+    return names;
+}
+
+inline std::string Symbolic(const std::vector<uint8_t>& bytes, const std::map<int, std::string>& names) {
+    std::string out;
+    for (uint8_t b : bytes) {
+        if (!out.empty()) out += ' ';
+        auto it = names.find(b);
+        out += it == names.end() ? "?" + std::to_string(b) : it->second;
+    }
+    return out;
+}
+
+// Block bars in a written-out sequence are only for reading; "A0 .. A7"
+// style ranges are spelled out.
+inline std::string Canonical(const std::string& text) {
+    std::istringstream in(text);
+    std::string word, out;
+    while (in >> word) {
+        if (word == "|") continue;
+        if (!out.empty()) out += ' ';
+        out += word;
+    }
+    return out;
+}
+
+inline StreamOptions Options(int dataOutputted, std::vector<int> sort, int interleave, int maskFirst = 0,
+                             int attrMask = 0, int zigZag = 0, int attrMaskByte = 0) {
+    StreamOptions o;
+    o.dataOutputted = dataOutputted;
+    for (int i = 0; i < 5; ++i) o.sortPriorities[i] = sort[size_t(i)];
+    o.interleave = interleave;
+    o.maskFirst = maskFirst;
+    o.attrMask = attrMask;
+    o.zigZag = zigZag;
+    o.attrMaskByte = attrMaskByte;
+    return o;
+}
+
+}  // namespace export_fixture
