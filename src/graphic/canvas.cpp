@@ -1,0 +1,54 @@
+// The canvas window: its paint handler decides how much of the view must be
+// drawn again; the drawing itself is done by the main window's redraw
+// routines.
+#include "graphic/canvas.h"
+
+#include <wx/dcclient.h>
+
+#include "frame/the_frame.h"
+#include "graphic/canvas_redraw.h"
+
+int32_t viewX = 0, viewY = 0, clientWidth = 0, clientHeight = 0;
+int32_t lastViewX = 0, lastViewY = 0, lastClientWidth = 0, lastClientHeight = 0;
+DirtyRect dirtyRect;
+int32_t resizingCanvas = 0;
+int32_t forceFullRedraw = 0;
+
+wxBEGIN_EVENT_TABLE(MyWindow, wxWindow)
+    EVT_PAINT(MyWindow::OnPaint)
+    EVT_ERASE_BACKGROUND(MyWindow::OnEraseBackground)
+wxEND_EVENT_TABLE()
+
+MyWindow::MyWindow(wxWindow* parent, const wxPoint& position, const wxSize& size, long style)
+    : wxWindow(parent, wxID_ANY, position, size, style, "panel") {}
+
+MyWindow::~MyWindow() = default;
+
+// Every visible pixel is covered by the paint, so the background is never
+// erased (that would flicker).
+void MyWindow::OnEraseBackground(wxEraseEvent&) {}
+
+void MyWindow::OnPaint(wxPaintEvent&) {
+    // The area stays invalid and is painted once the resize is over.
+    if (resizingCanvas == 1) return;
+    wxPaintDC dc(this);
+    if (!owner) return;
+    TheFrame& frame = *owner;
+    RefreshViewValues(frame);
+    if (frame.graphicCount == 0 || frame.zoomIndex < FirstBackBufferZoomIndex) {
+        frame.RedrawCanvas(dc, false);
+        return;
+    }
+    const PaintPlan plan = PlanZoomedPaint({viewX, viewY, clientWidth, clientHeight},
+                                           {lastViewX, lastViewY, lastClientWidth, lastClientHeight},
+                                           forceFullRedraw == 1, zoomTable[frame.zoomIndex], frame.planeWidth,
+                                           frame.planeHeight);
+    if (plan.full) {
+        frame.RedrawCanvas(dc, true);
+        if (plan.clearForce) forceFullRedraw = 0;
+        return;
+    }
+    // A pure scroll: the windowing system moved the rest of the view.
+    dirtyRect = {plan.band.x0, plan.band.y0, plan.band.x1, plan.band.y1};
+    frame.RedrawPixelRect(dc, true);
+}

@@ -1,0 +1,208 @@
+// The drawing methods of the main window: rendering the current frame into
+// its cached bitmaps and the back buffer, and copying the result to the
+// canvas.
+#include "graphic/canvas_redraw.h"
+
+#include <wx/rawbmp.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/the_frame.h"
+#include "graphic/canvas.h"
+
+std::function<void(const CanvasCopy&)> canvasCopyObserver;
+
+void RefreshViewValues(const TheFrame& frame) {
+    // The scroll unit is one pixel; this gives the view start in pixels
+    // whatever the unit.
+    const wxPoint start = frame.scroller->CalcUnscrolledPosition(wxPoint(0, 0));
+    viewX = start.x;
+    viewY = start.y;
+    const wxSize client = frame.scroller->GetClientSize();
+    clientWidth = client.x;
+    clientHeight = client.y;
+}
+
+void StoreLastValues() {
+    lastViewX = viewX;
+    lastViewY = viewY;
+    lastClientWidth = clientWidth;
+    lastClientHeight = clientHeight;
+}
+
+RenderView RenderViewOf(const TheFrame& frame) {
+    RenderView v;
+    v.selectionState = frame.selectionState;
+    v.selX0 = frame.selX0;
+    v.selY0 = frame.selY0;
+    v.selX1 = frame.selX1;
+    v.selY1 = frame.selY1;
+    v.useMask = frame.useMask;
+    v.viewMask = frame.viewMask;
+    v.zoomIndex = frame.zoomIndex;
+    v.pixelGrid = frame.pixelGrid;
+    v.charGrid = frame.charGrid;
+    v.viewX = viewX;
+    v.viewY = viewY;
+    return v;
+}
+
+wxBitmap RasterToBitmap(const Raster& source, int x, int y, int width, int height) {
+    wxBitmap bitmap(width, height, 24);
+    wxNativePixelData data(bitmap);
+    if (data) {
+        // GTK's native 24-bit layout is red, green, blue like the raster's.
+        wxNativePixelData::Iterator row(data);
+        const size_t bytes = size_t(width) * Raster::BytesPerPixel;
+        for (int j = 0; j < height; ++j) {
+            std::memcpy(row.m_ptr, source.At(x, y + j), bytes);
+            row.OffsetY(data, 1);
+        }
+        return bitmap;
+    }
+    wxImage image(width, height, false);
+    unsigned char* out = image.GetData();
+    for (int j = 0; j < height; ++j)
+        std::memcpy(out + size_t(j) * width * Raster::BytesPerPixel, source.At(x, y + j),
+                    size_t(width) * Raster::BytesPerPixel);
+    return wxBitmap(image);
+}
+
+void CopyToCanvas(const TheFrame& frame, wxDC& dc, const Raster& source, int srcX, int srcY, int width,
+                  int height, int destX, int destY) {
+    // What lies outside the visible part of the canvas is not shown; the
+    // paint of a later scroll draws it.
+    const int left = std::max({destX, viewX, 0});
+    const int top = std::max({destY, viewY, 0});
+    const int right = std::min({destX + width, viewX + clientWidth, frame.canvasWidth});
+    const int bottom = std::min({destY + height, viewY + clientHeight, frame.canvasHeight});
+    srcX += left - destX;
+    srcY += top - destY;
+    destX = left;
+    destY = top;
+    width = right - left;
+    height = bottom - top;
+    if (srcX < 0) {
+        destX -= srcX;
+        width += srcX;
+        srcX = 0;
+    }
+    if (srcY < 0) {
+        destY -= srcY;
+        height += srcY;
+        srcY = 0;
+    }
+    width = std::min(width, source.width - srcX);
+    height = std::min(height, source.height - srcY);
+    if (width <= 0 || height <= 0) return;
+    dc.SetLogicalFunction(wxCOPY);
+    dc.DrawBitmap(RasterToBitmap(source, srcX, srcY, width, height), destX, destY, false);
+    if (canvasCopyObserver) canvasCopyObserver({&source, srcX, srcY, width, height, destX, destY});
+}
+
+namespace {
+
+int Zoom(const TheFrame& f) { return zoomTable[f.zoomIndex]; }
+bool ThroughBackBuffer(const TheFrame& f) { return f.zoomIndex >= FirstBackBufferZoomIndex; }
+
+// The cached bitmap shown at zoom factors 1 to 3: the frame's, or its mask
+// plane's in mask view.
+const Raster* ShownBitmap(const TheFrame& f) {
+    const CellPlane* plane = f.currentPlane;
+    if (f.viewMask == 1 && plane->mask) plane = plane->mask;
+    return plane->bitmaps[f.zoomIndex];
+}
+
+// backBuffer holds the view from the corner of plane pixel (viewX div z,
+// viewY div z): canvas position X lies at X − viewX + viewX mod z.
+int BackBufferX(int X, int z) { return X - viewX + viewX % z; }
+int BackBufferY(int Y, int z) { return Y - viewY + viewY % z; }
+
+// Copies the canvas area (X, Y, w, h) from where it lies in the cached bitmap
+// or the back buffer.
+void CopyArea(const TheFrame& f, wxDC& dc, int X, int Y, int w, int h) {
+    if (ThroughBackBuffer(f)) {
+        const int z = Zoom(f);
+        CopyToCanvas(f, dc, f.backBuffer, BackBufferX(X, z), BackBufferY(Y, z), w, h, X, Y);
+    } else if (const Raster* b = ShownBitmap(f)) {
+        CopyToCanvas(f, dc, *b, X, Y, w, h, X, Y);
+    }
+}
+
+void CopyVisibleArea(const TheFrame& f, wxDC& dc) { CopyArea(f, dc, viewX, viewY, clientWidth, clientHeight); }
+
+}  // namespace
+
+void TheFrame::RenderCells(int col0, int row0, int col1, int row1) {
+    if (currentPlane) RenderPlaneCells(*currentPlane, RenderViewOf(*this), col0, row0, col1, row1);
+}
+
+void TheFrame::RenderPixel(int x, int y) {
+    if (currentPlane) RenderPlanePixel(*currentPlane, RenderViewOf(*this), x, y);
+}
+
+void TheFrame::DrawZoomedPixel(int x, int y) {
+    if (currentPlane) PaintZoomedPixel(backBuffer, *currentPlane, RenderViewOf(*this), x, y);
+}
+
+void TheFrame::RedrawCanvas(wxDC& dc, bool redrawPixels) {
+    if (graphicCount == 0 || !currentPlane) return;
+    RefreshViewValues(*this);
+    if (ThroughBackBuffer(*this) && redrawPixels) {
+        const ViewGeometry view{viewX, viewY, clientWidth, clientHeight};
+        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
+                        VisiblePlaneRect(view, Zoom(*this), planeWidth, planeHeight));
+    }
+    CopyVisibleArea(*this, dc);
+    StoreLastValues();
+}
+
+void TheFrame::RedrawPixelRect(wxDC& dc, bool blit) {
+    if (!currentPlane) return;
+    RefreshViewValues(*this);
+    const int z = Zoom(*this);
+    const DirtyRect r = dirtyRect;
+    if (ThroughBackBuffer(*this))
+        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this), {r.x0, r.y0, r.x1, r.y1});
+    if (!blit) return;
+    CopyArea(*this, dc, r.x0 * z, r.y0 * z, (r.x1 - r.x0) * z, (r.y1 - r.y0) * z);
+    StoreLastValues();
+}
+
+void TheFrame::RedrawAfterEffect(wxDC& dc) {
+    if (!currentPlane) return;
+    RefreshViewValues(*this);
+    const DirtyRect r = dirtyRect;  // in character cells
+    if (!ThroughBackBuffer(*this)) {
+        CopyVisibleArea(*this, dc);
+    } else {
+        const int z = Zoom(*this), cell = 8 * z;
+        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
+                        {r.x0 * 8, r.y0 * 8, r.x1 * 8, r.y1 * 8});
+        // Only the effect's area: after a scroll band the rest of the back
+        // buffer is laid out for an older view origin.
+        CopyArea(*this, dc, r.x0 * cell, r.y0 * cell, (r.x1 - r.x0) * cell, (r.y1 - r.y0) * cell);
+    }
+    StoreLastValues();
+}
+
+void TheFrame::DrawCharCell(wxDC& dc, int col, int row) {
+    if (!currentPlane) return;
+    RefreshViewValues(*this);
+    const int side = 8 * Zoom(*this);
+    if (ThroughBackBuffer(*this))
+        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
+                        {col * 8, row * 8, col * 8 + 8, row * 8 + 8});
+    CopyArea(*this, dc, col * side, row * side, side, side);
+    StoreLastValues();
+}
+
+void TheFrame::DrawPixel(wxDC& dc, int x, int y) {
+    if (!currentPlane) return;
+    RefreshViewValues(*this);
+    const int z = Zoom(*this);
+    if (ThroughBackBuffer(*this)) DrawZoomedPixel(x, y);
+    CopyArea(*this, dc, x * z, y * z, z, z);
+    StoreLastValues();
+}
