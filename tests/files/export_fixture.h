@@ -110,4 +110,18 @@ inline StreamOptions Options(int dataOutputted, std::vector<int> sort, int inter
     return o;
 }
 
+// Export Data with stream options and the writer-only settings.
+struct WriterSettings {
+    int asmType = 0;
+    int appendFile = 0;
+    int z88dkSize = 0;
+    int noLabel = 0;
+};
+inline bool ExportDataWith(const Graphic& g, const std::string& path, const StreamOptions& o,
+                           const WriterSettings& w = {}) {
+    return g.ExportData(path, o.dataOutputted, o.sortPriorities[0], o.sortPriorities[1], o.sortPriorities[2],
+                        o.sortPriorities[3], o.sortPriorities[4], o.maskFirst, w.asmType, w.appendFile,
+                        o.zigZag, o.attrMask, o.attrMaskByte, o.interleave, w.z88dkSize, w.noLabel);
+}
+
 }  // namespace export_fixture
