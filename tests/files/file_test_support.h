@@ -1,0 +1,23 @@
+#pragma once
+// Helpers shared by the file tests: the picture handlers the main window
+// registers in the program, and byte-level checks of planes.
+#include <wx/image.h>
+
+#include <cstdint>
+#include <random>
+
+#include "graphic/cell_plane.h"
+
+inline void EnsureImageHandlers() {
+    static const bool done = [] {
+        wxInitAllImageHandlers();
+        return true;
+    }();
+    (void)done;
+}
+
+// Fills every pixel byte and attribute of a plane from a seeded generator.
+inline void FillRandom(CellPlane& plane, uint32_t seed) {
+    std::mt19937 gen(seed);
+    for (uint8_t& b : plane.cells) b = uint8_t(gen());
+}
