@@ -52,14 +52,15 @@ std::string CutCharacters(const std::string& text, int max) {
 
 bool Graphic::ExportAsmSource(const std::string& path, int dataOutputted, int sort0, int sort1, int sort2,
                               int sort3, int sort4, int maskFirst, int asmType, int appendFile, int zigZag,
-                              int attrMask, int attrMaskByte, int interleave, int z88dkSize, int noLabel) const {
+                              int attrMask, int attrMaskByte, int interleave, int z88dkSize,
+                              int noLabel) const {
     if (!StreamableGraphic(*this)) {
         ReportExportFailure(path);
         return false;
     }
     const AssemblerSyntax& syntax = SyntaxFor(asmType);
-    const StreamOptions options = MakeStreamOptions(dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst,
-                                                    zigZag, attrMask, attrMaskByte, interleave);
+    const StreamOptions options = MakeStreamOptions(dataOutputted, sort0, sort1, sort2, sort3, sort4,
+                                                    maskFirst, zigZag, attrMask, attrMaskByte, interleave);
     const std::vector<uint8_t> data = BuildExportStream(*this, options);
     const std::string directive = Tr(syntax.directive);
     const std::string prefix = *syntax.numberPrefix ? Tr(syntax.numberPrefix) : std::string();

@@ -6,19 +6,19 @@
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
 
-bool Graphic::ExportData(const std::string& path, int dataOutputted, int sort0, int sort1, int sort2, int sort3,
-                         int sort4, int maskFirst, int asmType, int appendFile, int zigZag, int attrMask,
-                         int attrMaskByte, int interleave, int z88dkSize, int noLabel) const {
+bool Graphic::ExportData(const std::string& path, int dataOutputted, int sort0, int sort1, int sort2,
+                         int sort3, int sort4, int maskFirst, int asmType, int appendFile, int zigZag,
+                         int attrMask, int attrMaskByte, int interleave, int z88dkSize, int noLabel) const {
     std::string ending = path.size() > 3 ? path.substr(path.size() - 3) : path;
     for (char& c : ending) c = char(std::toupper(static_cast<unsigned char>(c)));
     if (ending == Tr("ASM"))
         return ExportAsmSource(path, dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst, asmType,
                                appendFile, zigZag, attrMask, attrMaskByte, interleave, z88dkSize, noLabel);
     if (ending == Tr("BIN"))
-        return ExportBinary(path, dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst, appendFile, zigZag,
-                            attrMask, attrMaskByte, interleave, z88dkSize);
-    return ExportCSource(path, dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst, appendFile, zigZag,
-                         attrMask, attrMaskByte, interleave, z88dkSize);
+        return ExportBinary(path, dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst, appendFile,
+                            zigZag, attrMask, attrMaskByte, interleave, z88dkSize);
+    return ExportCSource(path, dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst, appendFile,
+                         zigZag, attrMask, attrMaskByte, interleave, z88dkSize);
 }
 
 bool Graphic::ExportBinary(const std::string& path, int dataOutputted, int sort0, int sort1, int sort2,
@@ -28,9 +28,9 @@ bool Graphic::ExportBinary(const std::string& path, int dataOutputted, int sort0
         ReportExportFailure(path);
         return false;
     }
-    const std::vector<uint8_t> data = BuildExportStream(
-        *this, MakeStreamOptions(dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst, zigZag, attrMask,
-                       attrMaskByte, interleave));
+    const std::vector<uint8_t> data =
+        BuildExportStream(*this, MakeStreamOptions(dataOutputted, sort0, sort1, sort2, sort3, sort4,
+                                                   maskFirst, zigZag, attrMask, attrMaskByte, interleave));
     ExportFile file(path, appendFile != 0);
     if (z88dkSize == 1) {
         file.Put(char(uint8_t(firstFrame->height)));

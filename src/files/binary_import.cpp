@@ -33,11 +33,11 @@ std::string SizeMessage(long long size, long long expected) {
 
 }  // namespace
 
-bool Graphic::ImportBinary(const std::string& path, int dataOutputted, int sort0, int sort1, int sort2, int sort3,
-                           int sort4, int maskFirst, int zigZag, int attrMask, int attrMaskByte, int interleave,
-                           int z88dkSize) {
-    const StreamOptions options = MakeStreamOptions(dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst,
-                                                    zigZag, attrMask, attrMaskByte, interleave);
+bool Graphic::ImportBinary(const std::string& path, int dataOutputted, int sort0, int sort1, int sort2,
+                           int sort3, int sort4, int maskFirst, int zigZag, int attrMask, int attrMaskByte,
+                           int interleave, int z88dkSize) {
+    const StreamOptions options = MakeStreamOptions(dataOutputted, sort0, sort1, sort2, sort3, sort4,
+                                                    maskFirst, zigZag, attrMask, attrMaskByte, interleave);
     if (!StreamableGraphic(*this)) return false;
     const size_t dataCount = CountExportStreams(*this, options).dataCount;
     const long long expected = (long long)dataCount + (z88dkSize == 1 ? Z88dkPrefixBytes : 0);

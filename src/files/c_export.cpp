@@ -24,8 +24,8 @@ bool Graphic::ExportCSource(const std::string& path, int dataOutputted, int sort
         ReportExportFailure(path);
         return false;
     }
-    const StreamOptions options = MakeStreamOptions(dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst,
-                                                    zigZag, attrMask, attrMaskByte, interleave);
+    const StreamOptions options = MakeStreamOptions(dataOutputted, sort0, sort1, sort2, sort3, sort4,
+                                                    maskFirst, zigZag, attrMask, attrMaskByte, interleave);
     const std::vector<uint8_t> data = BuildExportStream(*this, options);
     const bool withSize = z88dkSize == 1;
 

@@ -39,12 +39,18 @@ bool IsPermutation(const int (&keys)[5]) {
 size_t GraphicKeyCount(const Graphic& g, int key) {
     const CellPlane& f = *g.firstFrame;
     switch (key) {
-        case KeyXChar: return size_t(f.widthChars);
-        case KeyCharLine: return 8;
-        case KeyYChar: return size_t(f.heightChars);
-        case KeyMask: return size_t(g.layers == 2 ? 2 : 1);
-        case KeyFrameNumber: return size_t(std::max(g.frameCount, 0));
-        default: return 1;
+        case KeyXChar:
+            return size_t(f.widthChars);
+        case KeyCharLine:
+            return 8;
+        case KeyYChar:
+            return size_t(f.heightChars);
+        case KeyMask:
+            return size_t(g.layers == 2 ? 2 : 1);
+        case KeyFrameNumber:
+            return size_t(std::max(g.frameCount, 0));
+        default:
+            return 1;
     }
 }
 
@@ -226,15 +232,22 @@ StreamCounts CountExportStreams(const Graphic& graphic, const StreamOptions& opt
     const StreamOptions o = NormalizedStreamOptions(options);
     StreamCounts c;
     if (!graphic.firstFrame) return c;
-    const size_t positions = size_t(graphic.firstFrame->widthChars) * size_t(graphic.firstFrame->heightChars) *
+    const size_t positions = size_t(graphic.firstFrame->widthChars) *
+                             size_t(graphic.firstFrame->heightChars) *
                              size_t(std::max(graphic.frameCount, 0));
     const size_t layers = graphic.layers == 2 ? 2 : 1;
     c.graphicCount = positions * 8 * layers;
     c.attributeCount = positions * (layers == 2 && o.attrMask ? 2 : 1);
     switch (o.dataOutputted) {
-        case GfxOnly: c.dataCount = c.graphicCount; break;
-        case AttrOnly: c.dataCount = c.attributeCount; break;
-        default: c.dataCount = c.graphicCount + c.attributeCount; break;
+        case GfxOnly:
+            c.dataCount = c.graphicCount;
+            break;
+        case AttrOnly:
+            c.dataCount = c.attributeCount;
+            break;
+        default:
+            c.dataCount = c.graphicCount + c.attributeCount;
+            break;
     }
     return c;
 }
@@ -396,7 +409,7 @@ const std::array<std::string, 5>& interleaveNames() {
 
 const std::string& InterleaveName(int interleave) {
     const int position = interleave >= InterleaveFrames && interleave <= InterleaveSprite ? interleave - 1
-                         : interleave >= 0 && interleave < 3                             ? interleave
-                                                                                         : 0;
+                         : interleave >= 0 && interleave < 3                              ? interleave
+                                                                                          : 0;
     return interleaveNames()[size_t(position)];
 }

@@ -6,9 +6,9 @@
 #include "graphic/translate.h"
 
 const std::array<std::string, 5>& maskDescriptions() {
-    static const std::array<std::string, 5> texts = {
-        Tr("No"), Tr("Yes"), Tr("Yes, before graphic"), Tr("Yes, including attributes"),
-        Tr("Yes, including attributes and before graphic")};
+    static const std::array<std::string, 5> texts = {Tr("No"), Tr("Yes"), Tr("Yes, before graphic"),
+                                                     Tr("Yes, including attributes"),
+                                                     Tr("Yes, including attributes and before graphic")};
     return texts;
 }
 
@@ -35,11 +35,16 @@ std::vector<std::string> ExportSummaryLines(const Graphic& graphic, const Stream
     // Keys that take a single value change nothing in the order and are left out.
     auto singleValued = [&](int key) {
         switch (key) {
-            case KeyXChar: return first.widthChars == 1;
-            case KeyYChar: return first.heightChars == 1;
-            case KeyMask: return graphic.layers != 2;
-            case KeyFrameNumber: return graphic.frameCount == 1;
-            default: return false;
+            case KeyXChar:
+                return first.widthChars == 1;
+            case KeyYChar:
+                return first.heightChars == 1;
+            case KeyMask:
+                return graphic.layers != 2;
+            case KeyFrameNumber:
+                return graphic.frameCount == 1;
+            default:
+                return false;
         }
     };
     std::string keys;
@@ -55,8 +60,9 @@ std::vector<std::string> ExportSummaryLines(const Graphic& graphic, const Stream
     lines.push_back("Sort Priorities: " + keys);
     lines.push_back("Data Outputted:  " + dataOutputtedNames()[size_t(o.dataOutputted)]);
     lines.push_back("Interleave:      " + InterleaveName(o.interleave));
-    lines.push_back("Mask:            " +
-                    maskDescriptions()[size_t(MaskDescriptionIndex(graphic.layers, o.attrMask, o.maskFirst))]);
+    lines.push_back(
+        "Mask:            " +
+        maskDescriptions()[size_t(MaskDescriptionIndex(graphic.layers, o.attrMask, o.maskFirst))]);
     if (o.attrMask) lines.push_back("Attribute Mask:  " + In3(o.attrMaskByte));
     if (o.zigZag && levelX < levelLine) lines.push_back("Zigzag:          Horizontal");
     if (z88dkSize == 1) lines.push_back("First two bytes are y and x pixel size, for z88dk libraries");

@@ -19,4 +19,5 @@ std::string In3(long long value);
 
 // The summary lines from "GRAPHIC DATA:" to the z88dk note, without comment
 // marks; the options are normalized as for the stream.
-std::vector<std::string> ExportSummaryLines(const Graphic& graphic, const StreamOptions& options, int z88dkSize);
+std::vector<std::string> ExportSummaryLines(const Graphic& graphic, const StreamOptions& options,
+                                            int z88dkSize);

@@ -123,13 +123,19 @@ TEST(AsmExport, LabelLine) {
         {AsmEz80Way, "", 0, "\n\n\n              DEFB"},
         {AsmEz80Way, "ABCDEFGHIJKLM", 0, "\n\nABCDEFGHIJKLM\n              DEFB"},
         {AsmEz80Way, "ABCDEFGHIJKLMN", 0, "\n\nABCDEFGHIJKLM\n              DEFB"},
-        {AsmEz80Way, "\xC3\xA9" "BCDEFGHIJKLMNOP", 0, "\n\n\xC3\xA9" "BCDEFGHIJKLM\n              DEFB"},
+        {AsmEz80Way,
+         "\xC3\xA9"
+         "BCDEFGHIJKLMNOP",
+         0,
+         "\n\n\xC3\xA9"
+         "BCDEFGHIJKLM\n              DEFB"},
         {AsmTniAsm, "A_VERY_LONG_SPRITE_NAME", 0, "\n\nA_VERY_LONG_SPRITE_NAME:\n\tDB"},
     };
     for (const Case& c : cases) {
         auto g = ThreeAttributes(c.name);
         const std::string text = ExportAsm(*g, Options(AttrOnly, Default, 0), {c.asmType, 0, 0, c.noLabel});
-        EXPECT_NE(text.find(";Mask:            No" + c.before), std::string::npos) << c.name << " " << c.asmType;
+        EXPECT_NE(text.find(";Mask:            No" + c.before), std::string::npos)
+            << c.name << " " << c.asmType;
     }
 }
 
@@ -149,7 +155,8 @@ TEST(AsmExport, Z88dkSizeLine) {
         auto g = MakeGraphic(c.w, c.h, 1, false);
         const std::vector<std::string> lines =
             Lines(ExportAsm(*g, Options(GfxAttr, Default, 0), {c.asmType, 0, 1, 0}));
-        const auto label = std::find(lines.begin(), lines.end(), c.asmType == AsmEz80Way ? "NEW01" : "NEW01:");
+        const auto label =
+            std::find(lines.begin(), lines.end(), c.asmType == AsmEz80Way ? "NEW01" : "NEW01:");
         ASSERT_NE(label, lines.end());
         EXPECT_EQ(*(label + 1), c.line) << c.asmType;
         EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -167,7 +174,8 @@ TEST(AsmExport, DataLineCountIsBytesOverBytesPerLineRoundedUp) {
         size_t dataLines = 0;
         for (const std::string& l : lines) dataLines += l.rfind(directive, 0) == 0;
         EXPECT_EQ(dataLines, asmType == AsmEz80Way ? 54u : 7u);
-        EXPECT_EQ(lines.back(), asmType == AsmEz80Way ? directive + "56" : directive + " 56, 56, 56, 56, 56, 56");
+        EXPECT_EQ(lines.back(),
+                  asmType == AsmEz80Way ? directive + "56" : directive + " 56, 56, 56, 56, 56, 56");
     }
 }
 

@@ -16,8 +16,8 @@ TEST(ExportData, WriterFollowsTheLastThreeLettersInAnyCase) {
         const char* starts;
     };
     const Case cases[] = {
-        {"a.Bin", "bin"}, {"a.BIN", "bin"}, {"a.bin", "bin"}, {"a.asm", "; ASM"}, {"a.AsM", "; ASM"},
-        {"a.c", "/* C"},  {"a.h", "/* C"},  {"a.txt", "/* C"}, {"noext", "/* C"}, {"in", "/* C"},
+        {"a.Bin", "bin"}, {"a.BIN", "bin"}, {"a.bin", "bin"},  {"a.asm", "; ASM"}, {"a.AsM", "; ASM"},
+        {"a.c", "/* C"},  {"a.h", "/* C"},  {"a.txt", "/* C"}, {"noext", "/* C"},  {"in", "/* C"},
     };
     TempDir dir;
     auto g = MakeGraphic(8, 8, 1, false);
@@ -117,7 +117,8 @@ TEST(ExportData, ASuccessfulExportReportsNothingAndKeepsModified) {
         auto g = MakeGraphic(16, 16, 1, false);
         g->modified = modified;
         ReportCapture reports;
-        for (const char* name : {"x.bin", "x.asm", "x.c"}) EXPECT_TRUE(ExportDataWith(*g, dir.File(name), Plain));
+        for (const char* name : {"x.bin", "x.asm", "x.c"})
+            EXPECT_TRUE(ExportDataWith(*g, dir.File(name), Plain));
         EXPECT_TRUE(reports.messages.empty());
         EXPECT_EQ(g->modified, modified);
     }

@@ -75,9 +75,9 @@ TEST(BinaryImport, ExportReadBackRestoresWhatItCarriesForEveryOptionCombination)
                                 const Graphic& attrsFrom = dataOutputted == GfxOnly ? *before : *source;
                                 const auto where = ::testing::Message()
                                                    << s.w << "x" << s.h << " d" << dataOutputted << " sort "
-                                                   << sort[0] << sort[1] << sort[2] << sort[3] << sort[4] << " i"
-                                                   << interleave << " mf" << maskFirst << " am" << attrMask
-                                                   << " z" << zig;
+                                                   << sort[0] << sort[1] << sort[2] << sort[3] << sort[4]
+                                                   << " i" << interleave << " mf" << maskFirst << " am"
+                                                   << attrMask << " z" << zig;
                                 ASSERT_EQ(Pixels(*target), Pixels(pixelsFrom)) << where;
                                 ASSERT_EQ(FrameAttributes(*target), FrameAttributes(attrsFrom)) << where;
                                 ASSERT_EQ(MaskAttributes(*target), MaskAttributes(*before)) << where;
@@ -136,7 +136,8 @@ TEST_F(BinaryImportFile, BinExportsReadBackThroughRealFiles) {
     FillRandom(*source, 11);
     source->modified = 1;
     for (const Case& c : cases) {
-        const StreamOptions o = Options(c.dataOutputted, c.sort, c.interleave, c.maskFirst, c.attrMask, c.zig, 0x38);
+        const StreamOptions o =
+            Options(c.dataOutputted, c.sort, c.interleave, c.maskFirst, c.attrMask, c.zig, 0x38);
         ASSERT_TRUE(Export(*source, dir.File("out.bin"), o, c.z88dk));
         auto target = MakeGraphic(20, 12, 3, true);
         FillRandom(*target, 12);
@@ -144,7 +145,8 @@ TEST_F(BinaryImportFile, BinExportsReadBackThroughRealFiles) {
         const auto maskAttrs = MaskAttributes(*target);
         ASSERT_TRUE(ImportFrom(*target, dir.File("out.bin"), o, c.z88dk));
         EXPECT_EQ(Pixels(*target), c.dataOutputted == AttrOnly ? pixelsBefore : Pixels(*source));
-        EXPECT_EQ(FrameAttributes(*target), c.dataOutputted == GfxOnly ? attrsBefore : FrameAttributes(*source));
+        EXPECT_EQ(FrameAttributes(*target),
+                  c.dataOutputted == GfxOnly ? attrsBefore : FrameAttributes(*source));
         EXPECT_EQ(MaskAttributes(*target), maskAttrs);
         EXPECT_EQ(target->modified, 0);
     }
@@ -216,8 +218,8 @@ TEST_F(BinaryImportFile, SizesPerCellFollowTheDataKind) {
         if (c.dataOutputted == AttrOnly) {
             EXPECT_EQ(Pixels(*g), Pixels(*original)) << c.what;
             // Frame 0 cells A, B then their mask slots (skipped), then frame 1.
-            const std::vector<uint8_t> expected =
-                c.attrMask ? std::vector<uint8_t>{0x80, 0x81, 0x84, 0x85} : std::vector<uint8_t>{0x80, 0x81, 0x82, 0x83};
+            const std::vector<uint8_t> expected = c.attrMask ? std::vector<uint8_t>{0x80, 0x81, 0x84, 0x85}
+                                                             : std::vector<uint8_t>{0x80, 0x81, 0x82, 0x83};
             EXPECT_EQ(FrameAttributes(*g), expected) << c.what;
         } else {
             EXPECT_NE(Pixels(*g), Pixels(*original)) << c.what;

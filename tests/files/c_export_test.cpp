@@ -38,21 +38,20 @@ bool HasLine(const std::string& text, const std::string& line) {
 TEST(CExport, OneCellGraphicWholeFile) {
     auto g = MakeGraphic(8, 8, 1, false);
     for (int r = 0; r < 8; ++r) g->firstFrame->cells[size_t(r)] = uint8_t(r * 30);
-    EXPECT_EQ(ExportC(*g, Options(GfxAttr, Default, InterleaveLine)),
-              Head +
-                  "/*\n"
-                  "GRAPHIC DATA:\n"
-                  "Pixel Size:      (  8,   8)\n"
-                  "Char Size:       (  1,   1)\n"
-                  "Sort Priorities: Char line\n"
-                  "Data Outputted:  Gfx+Attr\n"
-                  "Interleave:      Line\n"
-                  "Mask:            No\n"
-                  "*/\n"
-                  "\n"
-                  "unsigned char NEW01[9] = {\n"
-                  "  0, 30, 60, 90,120,150,180,210,\n"
-                  " 56};\n");
+    EXPECT_EQ(ExportC(*g, Options(GfxAttr, Default, InterleaveLine)), Head +
+                                                                          "/*\n"
+                                                                          "GRAPHIC DATA:\n"
+                                                                          "Pixel Size:      (  8,   8)\n"
+                                                                          "Char Size:       (  1,   1)\n"
+                                                                          "Sort Priorities: Char line\n"
+                                                                          "Data Outputted:  Gfx+Attr\n"
+                                                                          "Interleave:      Line\n"
+                                                                          "Mask:            No\n"
+                                                                          "*/\n"
+                                                                          "\n"
+                                                                          "unsigned char NEW01[9] = {\n"
+                                                                          "  0, 30, 60, 90,120,150,180,210,\n"
+                                                                          " 56};\n");
 }
 
 TEST(CExport, FullSummaryWithEveryOptionalLine) {
@@ -92,23 +91,64 @@ TEST(CExport, SummaryLinesDependOnTheGraphicAndOptions) {
     };
     const std::string sortLine = "Sort Priorities: ";
     const Case cases[] = {
-        {"one frame, one cell: only char line", 8, 8, 1, false, Options(GfxAttr, Default, 0),
-         {sortLine + "Char line"}, {"Frames:            1"}},
-        {"wide and high, no mask", 16, 16, 1, false, Options(GfxAttr, Default, 0),
-         {sortLine + "X char, Char line, Y char"}, {}},
-        {"mask and frames", 8, 8, 2, true, Options(GfxOnly, Default, InterleaveFrames),
+        {"one frame, one cell: only char line",
+         8,
+         8,
+         1,
+         false,
+         Options(GfxAttr, Default, 0),
+         {sortLine + "Char line"},
+         {"Frames:            1"}},
+        {"wide and high, no mask",
+         16,
+         16,
+         1,
+         false,
+         Options(GfxAttr, Default, 0),
+         {sortLine + "X char, Char line, Y char"},
+         {}},
+        {"mask and frames",
+         8,
+         8,
+         2,
+         true,
+         Options(GfxOnly, Default, InterleaveFrames),
          {sortLine + "Char line, Mask, Frame number", "Frames:             2", "Mask:            Yes",
           "Interleave:      Frames", "Data Outputted:  Gfx"},
          {}},
-        {"attribute mask without mask still listed", 8, 8, 1, false, Options(AttrGfx, Default, 1, 0, 1, 0, 0),
-         {"Mask:            No", "Attribute Mask:    0", "Data Outputted:  Attr+Gfx", "Interleave:      Character"},
+        {"attribute mask without mask still listed",
+         8,
+         8,
+         1,
+         false,
+         Options(AttrGfx, Default, 1, 0, 1, 0, 0),
+         {"Mask:            No", "Attribute Mask:    0", "Data Outputted:  Attr+Gfx",
+          "Interleave:      Character"},
          {}},
-        {"zigzag with X after char line is not mentioned", 16, 8, 1, false,
-         Options(GfxAttr, {1, 0, 2, 3, 4}, 2, 0, 0, 1), {"Interleave:      Column"}, {"Zigzag:          Horizontal"}},
-        {"mask before graphic", 8, 8, 1, true, Options(GfxAttr, Default, 0, 1), {"Mask:            Yes, before graphic"},
+        {"zigzag with X after char line is not mentioned",
+         16,
+         8,
+         1,
+         false,
+         Options(GfxAttr, {1, 0, 2, 3, 4}, 2, 0, 0, 1),
+         {"Interleave:      Column"},
+         {"Zigzag:          Horizontal"}},
+        {"mask before graphic",
+         8,
+         8,
+         1,
+         true,
+         Options(GfxAttr, Default, 0, 1),
+         {"Mask:            Yes, before graphic"},
          {}},
-        {"mask with attributes", 8, 8, 1, true, Options(GfxAttr, Default, 0, 0, 1),
-         {"Mask:            Yes, including attributes"}, {}},
+        {"mask with attributes",
+         8,
+         8,
+         1,
+         true,
+         Options(GfxAttr, Default, 0, 0, 1),
+         {"Mask:            Yes, including attributes"},
+         {}},
     };
     for (const Case& c : cases) {
         auto g = MakeGraphic(c.w, c.h, c.frames, c.mask);
@@ -125,8 +165,11 @@ TEST(CExport, DataLinesHoldEightNumbersAndTheLastEndsTheArray) {
         std::vector<std::string> tail;  // the lines from the declaration on
     };
     const Case cases[] = {
-        {16, 8, GfxOnly, {"unsigned char NEW01[16] = {", "  1,  2,  3,  4,  5,  6,  7,  8,",
-                          "  9, 10, 11, 12, 13, 14, 15, 16};"}},
+        {16,
+         8,
+         GfxOnly,
+         {"unsigned char NEW01[16] = {", "  1,  2,  3,  4,  5,  6,  7,  8,",
+          "  9, 10, 11, 12, 13, 14, 15, 16};"}},
         {8, 8, GfxOnly, {"unsigned char NEW01[8] = {", "  1,  2,  3,  4,  5,  6,  7,  8};"}},
         {8, 8, GfxAttr, {"unsigned char NEW01[9] = {", "  1,  2,  3,  4,  5,  6,  7,  8,", "255};"}},
     };

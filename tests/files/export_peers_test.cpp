@@ -45,11 +45,15 @@ struct PeerCase {
 // A few byte orders over a graphic with a mask, frames and partial cells.
 std::vector<PeerCase> Cases(int asmType) {
     return {
-        {"gfx+attr by character", Options(GfxAttr, {0, 1, 2, 3, 4}, InterleaveCharacter, 0, 1, 1, 0x47),
+        {"gfx+attr by character",
+         Options(GfxAttr, {0, 1, 2, 3, 4}, InterleaveCharacter, 0, 1, 1, 0x47),
          {asmType, 0, 1, 0}},
-        {"attr+gfx, mask case, no label", Options(AttrGfx, {1, 0, 3, 2, 4}, InterleaveColumn, 1, 0, 0),
+        {"attr+gfx, mask case, no label",
+         Options(AttrGfx, {1, 0, 3, 2, 4}, InterleaveColumn, 1, 0, 0),
          {asmType, 0, 0, 1}},
-        {"gfx only by frames", Options(GfxOnly, {4, 3, 2, 1, 0}, InterleaveFrames, 0, 0, 1), {asmType, 0, 1, 0}},
+        {"gfx only by frames",
+         Options(GfxOnly, {4, 3, 2, 1, 0}, InterleaveFrames, 0, 0, 1),
+         {asmType, 0, 1, 0}},
     };
 }
 
@@ -70,12 +74,14 @@ protected:
 
 TEST_F(ExportPeers, PasmoAssemblesItsSyntaxesToTheBinBytes) {
     ASSERT_TRUE(HaveTool("pasmo")) << "pasmo is not installed";
-    for (int asmType : {AsmGeneric, AsmEz80Way, AsmTniAsm, AsmGenericHexDollar, AsmGenericHex0x, AsmTniAsmHex}) {
+    for (int asmType :
+         {AsmGeneric, AsmEz80Way, AsmTniAsm, AsmGenericHexDollar, AsmGenericHex0x, AsmTniAsmHex}) {
         for (const PeerCase& c : Cases(asmType)) {
             const std::string source = dir.File("in.asm"), out = dir.File("out.bin");
             std::remove(out.c_str());
             ASSERT_TRUE(ExportDataWith(*graphic, source, c.options, c.writer));
-            EXPECT_EQ(RunQuietly("pasmo --bin " + Quoted(source) + " " + Quoted(out)), 0) << asmType << " " << c.what;
+            EXPECT_EQ(RunQuietly("pasmo --bin " + Quoted(source) + " " + Quoted(out)), 0)
+                << asmType << " " << c.what;
             EXPECT_EQ(dir.Read("out.bin"), BinBytes(c)) << asmType << " " << c.what;
         }
     }
@@ -99,12 +105,14 @@ TEST_F(ExportPeers, GccCompilesTheCSourceToTheBinBytes) {
         const std::string source = dir.File("sprite.c"), main = dir.File("main.c"), exe = dir.File("dump"),
                           out = dir.File("out.bin");
         ASSERT_TRUE(ExportDataWith(*graphic, source, c.options, c.writer));
-        std::ofstream(main) << "#include <stdio.h>\n#include \"sprite.c\"\n"
-                               "int main(int argc, char** argv) {\n"
-                               "    FILE* f = fopen(argv[1], \"wb\");\n"
-                               "    if (!f || fwrite(SPRITE1, 1, sizeof SPRITE1, f) != sizeof SPRITE1) return 1;\n"
-                               "    return fclose(f) != 0;\n}\n";
-        ASSERT_EQ(RunQuietly("gcc -std=c99 -Wall -Werror -o " + Quoted(exe) + " " + Quoted(main)), 0) << c.what;
+        std::ofstream(main)
+            << "#include <stdio.h>\n#include \"sprite.c\"\n"
+               "int main(int argc, char** argv) {\n"
+               "    FILE* f = fopen(argv[1], \"wb\");\n"
+               "    if (!f || fwrite(SPRITE1, 1, sizeof SPRITE1, f) != sizeof SPRITE1) return 1;\n"
+               "    return fclose(f) != 0;\n}\n";
+        ASSERT_EQ(RunQuietly("gcc -std=c99 -Wall -Werror -o " + Quoted(exe) + " " + Quoted(main)), 0)
+            << c.what;
         ASSERT_EQ(RunQuietly(Quoted(exe) + " " + Quoted(out)), 0) << c.what;
         EXPECT_EQ(dir.Read("out.bin"), BinBytes(c)) << c.what;
     }

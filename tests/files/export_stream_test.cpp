@@ -11,8 +11,8 @@ namespace {
 
 using namespace export_fixture;
 
-const std::vector<int> Default = {0, 1, 2, 3, 4};       // X char fastest
-const std::vector<int> LineFirst = {1, 0, 2, 3, 4};     // Char line fastest
+const std::vector<int> Default = {0, 1, 2, 3, 4};    // X char fastest
+const std::vector<int> LineFirst = {1, 0, 2, 3, 4};  // Char line fastest
 
 // "A0 A1 … A7" for a cell name with its prefix (mA, F1.A …).
 std::string Rows(const std::string& cell) {
@@ -51,7 +51,8 @@ TEST(ExportStream, WorkedExamples) {
          Pairs("A", "B") + "| aA aB | " + Pairs("mA", "mB")},
         {"2x1 mask first", 16, 8, 1, true, Options(GfxAttr, Default, InterleaveCharacter, 1),
          Pairs("mA", "mB") + "| " + Pairs("A", "B") + "| aA aB"},
-        {"2x1 mask with attribute mask", 16, 8, 1, true, Options(GfxAttr, Default, InterleaveCharacter, 0, 1, 0, t),
+        {"2x1 mask with attribute mask", 16, 8, 1, true,
+         Options(GfxAttr, Default, InterleaveCharacter, 0, 1, 0, t),
          Pairs("A", "B") + "| aA aB | " + Pairs("mA", "mB") + "| t t"},
         {"1x2 mask, blocks of one cell", 8, 16, 1, true, Options(GfxAttr, Default, InterleaveCharacter),
          Rows("A") + "| aA | " + Rows("B") + "| aB | " + Rows("mA") + Rows("mB")},
@@ -76,8 +77,8 @@ TEST(ExportStream, WorkedExamples) {
          Options(GfxAttr, LineFirst, InterleaveFrames), Rows("F0.A") + Rows("F1.A") + "| F0.aA F1.aA"},
         {"attribute mask without a mask emits no t", 16, 8, 1, false,
          Options(AttrOnly, Default, InterleaveLine, 0, 1, 0, t), "aA aB"},
-        {"attributes only with attribute mask", 16, 8, 1, true, Options(AttrOnly, Default, InterleaveLine, 0, 1, 0, t),
-         "aA aB t t"},
+        {"attributes only with attribute mask", 16, 8, 1, true,
+         Options(AttrOnly, Default, InterleaveLine, 0, 1, 0, t), "aA aB t t"},
         {"attributes only, mask first, attribute mask", 16, 8, 1, true,
          Options(AttrOnly, Default, InterleaveLine, 1, 1, 0, t), "t t aA aB"},
         {"graphics only ignores interleave", 16, 8, 1, true, Options(GfxOnly, Default, InterleaveSprite),
@@ -119,9 +120,9 @@ TEST(ExportStream, CountsFollowLayersFramesAndAttributeMask) {
         size_t graphic, attributes, data;
     };
     const Case cases[] = {
-        {16, 8, 1, false, GfxAttr, 0, 16, 2, 18},  {16, 8, 1, true, GfxAttr, 0, 32, 2, 34},
-        {16, 8, 1, true, AttrGfx, 1, 32, 4, 36},   {16, 8, 3, true, GfxOnly, 1, 96, 12, 96},
-        {16, 8, 3, false, AttrOnly, 1, 48, 6, 6},  {20, 12, 2, true, AttrOnly, 0, 3 * 2 * 2 * 16, 12, 12},
+        {16, 8, 1, false, GfxAttr, 0, 16, 2, 18}, {16, 8, 1, true, GfxAttr, 0, 32, 2, 34},
+        {16, 8, 1, true, AttrGfx, 1, 32, 4, 36},  {16, 8, 3, true, GfxOnly, 1, 96, 12, 96},
+        {16, 8, 3, false, AttrOnly, 1, 48, 6, 6}, {20, 12, 2, true, AttrOnly, 0, 3 * 2 * 2 * 16, 12, 12},
     };
     for (const Case& c : cases) {
         auto g = MakeGraphic(c.w, c.h, c.frames, c.mask);
@@ -168,7 +169,8 @@ TEST(ExportStream, GraphicStreamMatchesPlainWalkForEveryOrder) {
             for (int zig : {0, 1}) {
                 const StreamOptions o = Options(GfxOnly, sort, 0, maskFirst, 0, zig);
                 ASSERT_EQ(BuildGraphicStream(*g, o), ReferenceGraphicStream(*g, o))
-                    << sort[0] << sort[1] << sort[2] << sort[3] << sort[4] << " mf" << maskFirst << " z" << zig;
+                    << sort[0] << sort[1] << sort[2] << sort[3] << sort[4] << " mf" << maskFirst << " z"
+                    << zig;
             }
     } while (std::next_permutation(sort.begin(), sort.end()));
 }
@@ -204,9 +206,11 @@ TEST(ExportStream, BlockPlanOfTheWorkedExamples) {
 TEST(ExportStream, OptionValuesOutsideTheirRangesAreTakenAsDefaults) {
     auto g = MakeGraphic(16, 8, 1, false);
     const auto names = NameBytes(*g, 255);
-    const std::string byLine = Symbolic(BuildExportStream(*g, Options(GfxAttr, Default, InterleaveLine)), names);
+    const std::string byLine =
+        Symbolic(BuildExportStream(*g, Options(GfxAttr, Default, InterleaveLine)), names);
     EXPECT_EQ(Symbolic(BuildExportStream(*g, Options(GfxAttr, Default, 3)), names), byLine);
-    EXPECT_EQ(Symbolic(BuildExportStream(*g, Options(GfxAttr, {0, 0, 2, 3, 4}, InterleaveLine)), names), byLine);
+    EXPECT_EQ(Symbolic(BuildExportStream(*g, Options(GfxAttr, {0, 0, 2, 3, 4}, InterleaveLine)), names),
+              byLine);
     EXPECT_EQ(Symbolic(BuildExportStream(*g, Options(7, Default, InterleaveLine)), names), byLine);
 }
 
@@ -224,7 +228,8 @@ TEST(ExportStream, NamesOfTheOptionValues) {
     EXPECT_EQ(dataOutputtedNames(), (std::array<std::string, 4>{"Gfx+Attr", "Attr+Gfx", "Gfx", "Attr"}));
     EXPECT_EQ(sortKeyNames(),
               (std::array<std::string, 5>{"X char", "Char line", "Y char", "Mask", "Frame number"}));
-    EXPECT_EQ(interleaveNames(), (std::array<std::string, 5>{"Line", "Character", "Column", "Frames", "Sprite"}));
+    EXPECT_EQ(interleaveNames(),
+              (std::array<std::string, 5>{"Line", "Character", "Column", "Frames", "Sprite"}));
     EXPECT_EQ(InterleaveName(InterleaveFrames), "Frames");
     EXPECT_EQ(InterleaveName(InterleaveSprite), "Sprite");
     EXPECT_EQ(InterleaveName(InterleaveColumn), "Column");
