@@ -10,10 +10,22 @@ constexpr int64_t NoSplit = std::numeric_limits<int64_t>::max();
 }  // namespace
 
 const Rgb importPalette[ImportPaletteSize] = {
-    {Off, Off, Off},      {Off, Off, On},       {On, Off, Off},       {On, Off, On},
-    {Off, On, Off},       {Off, On, On},        {On, On, Off},        {On, On, On},
-    {Off, Off, Off},      {Off, Off, BrightOn}, {BrightOn, Off, Off}, {BrightOn, Off, BrightOn},
-    {Off, BrightOn, Off}, {Off, BrightOn, BrightOn}, {BrightOn, BrightOn, Off}, {BrightOn, BrightOn, BrightOn},
+    {Off, Off, Off},
+    {Off, Off, On},
+    {On, Off, Off},
+    {On, Off, On},
+    {Off, On, Off},
+    {Off, On, On},
+    {On, On, Off},
+    {On, On, On},
+    {Off, Off, Off},
+    {Off, Off, BrightOn},
+    {BrightOn, Off, Off},
+    {BrightOn, Off, BrightOn},
+    {Off, BrightOn, Off},
+    {Off, BrightOn, BrightOn},
+    {BrightOn, BrightOn, Off},
+    {BrightOn, BrightOn, BrightOn},
 };
 
 int NearestImportColour(const Rgb& c, int32_t& distance) {
@@ -59,7 +71,8 @@ InkCounts SplitInkCount(const ChildSums& childSums, int inkCount, int capacity, 
         for (int c = 0; c <= cap; ++c) {
             int64_t e = 0;
             for (int ch = 0; ch < 3; ++ch) {
-                const int64_t diff = int64_t(c) * inkCh[ch] + int64_t(cap - c) * paperCh[ch] - childSums[ch * 4 + child];
+                const int64_t diff =
+                    int64_t(c) * inkCh[ch] + int64_t(cap - c) * paperCh[ch] - childSums[ch * 4 + child];
                 e += diff * diff;
             }
             term[child][c] = e;
@@ -202,9 +215,11 @@ Attribute QuantiseCell(const CellColours& pixels, uint8_t* cell) {
         inkCount = winnerY;
     }
 
-    const InkCounts perQuadrant = DistributeInk(quadrantSums, inkCount, QuadrantCapacity, paperIndex, inkIndex);
+    const InkCounts perQuadrant =
+        DistributeInk(quadrantSums, inkCount, QuadrantCapacity, paperIndex, inkIndex);
     for (int q = 0; q < 4; ++q) {
-        const InkCounts perBlock = DistributeInk(blockSums[q], perQuadrant[q], BlockCapacity, paperIndex, inkIndex);
+        const InkCounts perBlock =
+            DistributeInk(blockSums[q], perQuadrant[q], BlockCapacity, paperIndex, inkIndex);
         for (int b = 0; b < 4; ++b) {
             const int first = q * 16 + b * 4;
             ChildSums pixelSums;

@@ -48,12 +48,10 @@ using InkCounts = std::array<int, 4>;
 
 // Ink pixels per child: none for 0, every one for 4 × capacity, else the
 // counts of SplitInkCount.
-InkCounts DistributeInk(const ChildSums& childSums, int inkCount, int capacity, int paperIndex,
-                        int inkIndex);
+InkCounts DistributeInk(const ChildSums& childSums, int inkCount, int capacity, int paperIndex, int inkIndex);
 // The split of inkCount over the children whose mixes best match their sums;
 // a later split must beat the kept one by more than SplitMargin.
-InkCounts SplitInkCount(const ChildSums& childSums, int inkCount, int capacity, int paperIndex,
-                        int inkIndex);
+InkCounts SplitInkCount(const ChildSums& childSums, int inkCount, int capacity, int paperIndex, int inkIndex);
 
 // Writes the cell's eight pixel rows and its attribute (flash 0) and returns
 // the attribute. cell points to CellBytes bytes.

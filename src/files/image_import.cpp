@@ -44,7 +44,8 @@ void Graphic::ImportImage(std::ifstream& in, const std::string& givenPath) {
         wxLogNull quiet;
         picture.LoadFile(wxString(givenPath.c_str(), *wxConvFileName), wxBITMAP_TYPE_ANY);
     }
-    const FittedSize fit = picture.IsOk() ? FitPicture(picture.GetWidth(), picture.GetHeight()) : FittedSize{0, 0};
+    const FittedSize fit =
+        picture.IsOk() ? FitPicture(picture.GetWidth(), picture.GetHeight()) : FittedSize{0, 0};
     // A picture far wider than high (or the reverse) fits to no pixel at all.
     if (fit.width <= 0 || fit.height <= 0) {
         Report(InvalidFileText(givenPath), Tr("Warning!"));

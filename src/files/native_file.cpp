@@ -144,13 +144,15 @@ bool Graphic::WriteNativeFile(const std::string& savePath) {
         if (frame->mask) {
             const size_t maskCells = std::min(cellCount, size_t(frame->mask->CellCount()));
             for (size_t c = 0; c < maskCells; ++c)
-                std::memcpy(dst + c * MaskCellBytes, frame->mask->cells.data() + c * CellBytes, MaskCellBytes);
+                std::memcpy(dst + c * MaskCellBytes, frame->mask->cells.data() + c * CellBytes,
+                            MaskCellBytes);
         }
         dst += cellCount * MaskCellBytes;
     }
 
     std::ofstream out(savePath, std::ios::binary | std::ios::trunc);
-    if (out.is_open()) out.write(reinterpret_cast<const char*>(buffer.data()), std::streamsize(buffer.size()));
+    if (out.is_open())
+        out.write(reinterpret_cast<const char*>(buffer.data()), std::streamsize(buffer.size()));
     if (out.is_open()) out.close();
     if (!out) {
         ReportSaveFailure(savePath);

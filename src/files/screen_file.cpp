@@ -32,12 +32,18 @@ struct ScreenLayout {
 // What a file of this many bytes holds.
 ScreenLayout LayoutFor(size_t size) {
     switch (size) {
-        case 2048: return {1, 0};
-        case 2304: return {1, 256};
-        case 4096: return {2, 0};
-        case 4608: return {2, 512};
-        case 6144: return {3, 0};
-        default: return {3, ScreenColumns * ScreenRows};
+        case 2048:
+            return {1, 0};
+        case 2304:
+            return {1, 256};
+        case 4096:
+            return {2, 0};
+        case 4608:
+            return {2, 512};
+        case 6144:
+            return {3, 0};
+        default:
+            return {3, ScreenColumns * ScreenRows};
     }
 }
 }  // namespace

@@ -72,11 +72,9 @@ TEST(ColourReduction, NearestColour) {
         int32_t distance;
     };
     const Case cases[] = {
-        {{28, 28, 28}, 8, 0},         // black is measured only as colour 8
-        {{255, 255, 255}, 15, 147},
-        {{255, 28, 28}, 10, 49},
-        {{128, 128, 128}, 7, 15552},
-        {{114, 114, 114}, 0, 16500},  // 22188 from 1 to 8: colour 0 stands
+        {{28, 28, 28}, 8, 0},  // black is measured only as colour 8
+        {{255, 255, 255}, 15, 147},  {{255, 28, 28}, 10, 49},
+        {{128, 128, 128}, 7, 15552}, {{114, 114, 114}, 0, 16500},  // 22188 from 1 to 8: colour 0 stands
         {{100, 100, 100}, 8, 15552},
     };
     for (const Case& c : cases) {
@@ -106,7 +104,8 @@ TEST(ColourReduction, UniformCells) {
         EXPECT_EQ(QuantiseCell(Uniform(c.c), cell), c.attribute) << int(c.c.r);
         EXPECT_EQ(cell[CellAttributeOffset], c.attribute) << int(c.c.r);
         EXPECT_EQ(InkTotal(cell), c.ink) << int(c.c.r);
-        for (int q = 0; q < 4; ++q) EXPECT_EQ(InkInQuadrant(cell, q), c.quadrants[q]) << int(c.c.r) << " q" << q;
+        for (int q = 0; q < 4; ++q)
+            EXPECT_EQ(InkInQuadrant(cell, q), c.quadrants[q]) << int(c.c.r) << " q" << q;
     }
 }
 
@@ -119,7 +118,8 @@ TEST(ColourReduction, TwoColourCellsMapPixelByPixel) {
     for (int row = 0; row < 8; ++row) EXPECT_EQ(cell[row], 0x0F) << row;
 
     // A diagonal shows where each pixel of the visiting order lands.
-    EXPECT_EQ(QuantiseCell(ByPosition([&](int col, int row) { return col == row ? red : blue; }), cell), 0x0A);
+    EXPECT_EQ(QuantiseCell(ByPosition([&](int col, int row) { return col == row ? red : blue; }), cell),
+              0x0A);
     for (int row = 0; row < 8; ++row) EXPECT_EQ(cell[row], 0x80 >> row) << row;
 
     // Black next to white: black pixels do not vote on brightness, so the

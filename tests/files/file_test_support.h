@@ -2,14 +2,18 @@
 // Helpers shared by the file tests: the picture handlers the main window
 // registers in the program, and byte-level checks of planes.
 #include <wx/image.h>
+#include <wx/init.h>
 
 #include <cstdint>
 #include <random>
 
 #include "graphic/cell_plane.h"
 
+// The library is started once (its image module adds the BMP handler) and
+// stays started for the rest of the run.
 inline void EnsureImageHandlers() {
     static const bool done = [] {
+        static wxInitializer library;
         wxInitAllImageHandlers();
         return true;
     }();

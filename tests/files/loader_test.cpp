@@ -20,10 +20,10 @@ TEST(Loader, NameRules) {
         {"ship.brx", "ship", "ship"},
         {"\\ship.brx", "\\ship", "ship"},  // a leading separator stays for the loader
         {"/ship.brx", "/ship", "ship"},
-        {"a/b\\c.scr", "c", "c"},          // the later of the two separators
+        {"a/b\\c.scr", "c", "c"},  // the later of the two separators
         {"dir/shot.tiff", "shot.", "shot."},
         {"dir/.brx", "", ""},
-        {"dir/abc", "abc", "abc"},         // too short to lose an extension
+        {"dir/abc", "abc", "abc"},  // too short to lose an extension
         {"ab", "ab", "ab"},
         {"/ab", "/ab", "ab"},
     };
@@ -74,7 +74,8 @@ TEST(Loader, UnknownKindIsRefused) {
         Graphic g;
         g.LoadFromFile(dir.File(file));
         ASSERT_EQ(reports.messages.size(), 1u) << file;
-        EXPECT_EQ(reports.messages[0], (ReportedMessage{dir.File(file) + " is an invalid file!", "Warning!"}));
+        EXPECT_EQ(reports.messages[0],
+                  (ReportedMessage{dir.File(file) + " is an invalid file!", "Warning!"}));
         ExpectPlaceholder(g);
     }
 }
