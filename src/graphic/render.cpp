@@ -33,97 +33,107 @@ inline const uint8_t* Run(int number) { return colourRuns.run[number]; }
 
 bool MaskPixel(const CellPlane* mask, int x, int y) { return mask && mask->Pixel(x, y); }
 
-// Bits (bit 7 leftmost) of the pixels of cell column c inside the selection's
-// x range.
-uint8_t SelectionBits(const RenderView& view, int c) {
-    uint8_t bits = 0;
-    for (int b = 0; b < 8; ++b) {
-        const int x = c * 8 + b;
-        if (view.selX0 <= x && x < view.selX1) bits |= uint8_t(0x80 >> b);
+// Byte i of Spread(bits) is 1 when pixel i of the cell (bit 7 − i) is set.
+struct SpreadTable {
+    uint64_t spread[256];
+    SpreadTable() {
+        for (int b = 0; b < 256; ++b) {
+            uint64_t v = 0;
+            for (int i = 0; i < 8; ++i)
+                if (b & (0x80 >> i)) v |= uint64_t(1) << (8 * i);
+            spread[b] = v;
+        }
     }
-    return bits;
+};
+const SpreadTable spreadTable;
+inline uint64_t Spread(unsigned bits) { return spreadTable.spread[bits & 0xFF]; }
+constexpr uint64_t EachByte = 0x0101010101010101ull;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "eight numbers are stored as one 64-bit word");
+
+// Bits (bit 7 leftmost) of cell column c's pixels inside [selX0, selX1).
+inline unsigned SelectedBits(int c, int selX0, int selX1) {
+    const int lo = std::max(selX0, c * 8), hi = std::min(selX1, c * 8 + 8);
+    if (lo >= hi) return 0;
+    return (0xFFu >> (lo - c * 8)) & (0xFFu << (c * 8 + 8 - hi)) & 0xFFu;
 }
 
-// Renders plane row y, pixels x0 (a cell's left edge) to xEnd, at factor K
-// into dst (the first of the K bitmap rows). A pixel's colour is
-// numbers[v], with v = pixel + 2 × selected for the normal picture and
-// frame pixel + 2 × mask pixel + 4 × selected for the mask view.
-template <int K, bool MaskView>
-void RenderRow(uint8_t* dst, const CellPlane& frame, const CellPlane* mask, int y, int x0, int xEnd,
-               bool selectedRow, const uint8_t* selectionBits, const uint8_t (*numbers)[8]) {
-    constexpr int PixelBytes = K * Raster::BytesPerPixel;
+// Palette numbers of the pixels x0 <= x < x1 of plane row y, in the normal
+// or the mask-view picture, one byte a pixel. Works on whole cells, eight
+// pixels at once, from the cell holding x0; out needs room for them and
+// the returned pointer is the number of pixel x0.
+uint8_t* RowNumbers(uint8_t* out, const CellPlane& frame, bool maskView, const RenderView& view, int y, int x0,
+                    int x1) {
+    const bool selectedRow = view.selectionState == ClosedSelectionState && view.selY0 <= y && y < view.selY1;
     const int row = y >> 3, line = y & 7;
-    for (int x = x0, i = 0; x < xEnd; x += 8, ++i) {
-        const int c = x >> 3;
-        const uint8_t g = frame.Cell(c, row)[line];
-        const uint8_t m = MaskView && mask ? mask->Cell(c, row)[line] : 0;
-        const uint8_t s = selectedRow ? selectionBits[i] : 0;
-        const uint8_t* n = MaskView ? numbers[0] : numbers[i];
-        const int count = std::min(8, xEnd - x);
-        // A 16-byte copy of the last pixel must stay inside the row.
-        const bool wide = (xEnd - x - 7) * PixelBytes >= StoreBytes;
-        for (int b = 0; b < count; ++b) {
-            const int shift = 7 - b;
-            int v = (g >> shift) & 1;
-            if (MaskView)
-                v |= (((m >> shift) & 1) << 1) | (((s >> shift) & 1) << 2);
-            else
-                v |= ((s >> shift) & 1) << 1;
-            if (wide)
-                std::memcpy(dst, Run(n[v]), StoreBytes);
-            else
-                std::memcpy(dst, Run(n[v]), PixelBytes);
-            dst += PixelBytes;
+    const CellPlane* mask = maskView ? frame.mask : nullptr;
+    const uint64_t selectionStep = uint64_t(SelectionPaletteBase);
+    uint8_t* p = out;
+    for (int c = x0 >> 3; c * 8 < x1; ++c, p += 8) {
+        const uint8_t* cell = frame.Cell(c, row);
+        const unsigned g = cell[line];
+        uint64_t numbers;
+        if (!maskView) {
+            const Attribute a = cell[CellAttributeOffset];
+            const uint64_t paper = uint64_t(PixelColourIndex(a, false));
+            const uint64_t ink = uint64_t(PixelColourIndex(a, true));
+            numbers = (paper * EachByte) ^ (Spread(g) * (paper ^ ink));
+        } else {
+            const unsigned m = mask ? mask->Cell(c, row)[line] : 0;
+            numbers = Spread(~(g | m)) * uint64_t(maskViewColours[0]) +
+                      Spread(g & ~m) * uint64_t(maskViewColours[1]) +
+                      Spread(~g & m) * uint64_t(maskViewColours[2]) +
+                      Spread(g & m) * uint64_t(maskViewColours[3]);
         }
+        if (selectedRow) numbers += Spread(SelectedBits(c, view.selX0, view.selX1)) * selectionStep;
+        std::memcpy(p, &numbers, 8);  // byte i is pixel i on a little-endian machine
     }
+    return out + (x0 & 7);
 }
 
-template <int K, bool MaskView>
-void RenderBitmap(Raster& bitmap, const CellPlane& frame, const CellPlane* mask, const RenderView& view,
-                  int col0, int row0, int col1, int row1, const uint8_t (*maskNumbers)[8]) {
-    const int x0 = col0 * 8, xEnd = std::min(col1 * 8, frame.width);
-    const int yEnd = std::min(row1 * 8, frame.height);
-    if (x0 >= xEnd || bitmap.width < xEnd * K || bitmap.height < yEnd * K) return;
-    const int cols = col1 - col0;
-    const bool selection = view.selectionState == ClosedSelectionState;
-    std::vector<uint8_t> selectionBits(size_t(cols), 0);
-    if (selection)
-        for (int i = 0; i < cols; ++i) selectionBits[size_t(i)] = SelectionBits(view, col0 + i);
-    std::vector<uint8_t> cellNumbers(MaskView ? 0 : size_t(cols) * 8);
-    auto numbers = MaskView ? maskNumbers : reinterpret_cast<const uint8_t(*)[8]>(cellNumbers.data());
+// Room RowNumbers needs for the pixels x0 to x1.
+inline size_t RowNumbersRoom(int x0, int x1) { return size_t(x1 - (x0 & ~7) + 8); }
 
-    const size_t bytes = size_t(xEnd - x0) * K * Raster::BytesPerPixel;
-    for (int r = row0; r * 8 < yEnd; ++r) {
-        if (!MaskView) {
-            for (int i = 0; i < cols; ++i) {
-                const Attribute a = frame.Cell(col0 + i, r)[CellAttributeOffset];
-                uint8_t* n = &cellNumbers[size_t(i) * 8];
-                n[0] = uint8_t(PixelColourIndex(a, false));
-                n[1] = uint8_t(PixelColourIndex(a, true));
-                n[2] = uint8_t(SelectionPaletteBase + n[0]);
-                n[3] = uint8_t(SelectionPaletteBase + n[1]);
-            }
-        }
-        for (int y = r * 8; y < std::min(r * 8 + 8, yEnd); ++y) {
-            const bool selectedRow = selection && view.selY0 <= y && y < view.selY1;
-            uint8_t* first = bitmap.At(x0 * K, y * K);
-            RenderRow<K, MaskView>(first, frame, mask, y, x0, xEnd, selectedRow, selectionBits.data(),
-                                   numbers);
-            for (int k = 1; k < K; ++k) std::memcpy(bitmap.At(x0 * K, y * K + k), first, bytes);
-        }
-    }
+// Writes count pixels of the given palette numbers, each as K raster
+// pixels, to dst; 16-byte copies wherever they stay inside the row.
+template <int K>
+void WriteRow(uint8_t* dst, const uint8_t* numbers, int count) {
+    constexpr int PixelBytes = K * Raster::BytesPerPixel;
+    constexpr int TailPixels = (StoreBytes + PixelBytes - 1) / PixelBytes;
+    const int wide = std::max(0, count - TailPixels + 1);
+    int i = 0;
+    for (; i < wide; ++i) std::memcpy(dst + i * PixelBytes, Run(numbers[i]), StoreBytes);
+    for (; i < count; ++i) std::memcpy(dst + i * PixelBytes, Run(numbers[i]), PixelBytes);
 }
 
-template <bool MaskView>
-void RenderPlaneBitmaps(CellPlane& target, const CellPlane& frame, const CellPlane* mask,
-                        const RenderView& view, int col0, int row0, int col1, int row1,
-                        const uint8_t (*maskNumbers)[8]) {
-    if (Raster* b = target.bitmaps[0])
-        RenderBitmap<1, MaskView>(*b, frame, mask, view, col0, row0, col1, row1, maskNumbers);
-    if (Raster* b = target.bitmaps[1])
-        RenderBitmap<2, MaskView>(*b, frame, mask, view, col0, row0, col1, row1, maskNumbers);
-    if (Raster* b = target.bitmaps[2])
-        RenderBitmap<3, MaskView>(*b, frame, mask, view, col0, row0, col1, row1, maskNumbers);
+template <int K>
+void WriteBitmapRow(Raster* bitmap, const uint8_t* numbers, int x0, int count, int y) {
+    if (!bitmap) return;
+    uint8_t* first = bitmap->At(x0 * K, y * K);
+    WriteRow<K>(first, numbers, count);
+    const size_t bytes = size_t(count) * K * Raster::BytesPerPixel;
+    for (int k = 1; k < K; ++k) std::memcpy(bitmap->At(x0 * K, y * K + k), first, bytes);
+}
+
+// Renders pixels x0 <= x < xEnd, y0 <= y < yEnd of a picture into the three
+// bitmaps of target; each row is decoded once for all three factors.
+void RenderPicture(CellPlane& target, const CellPlane& frame, bool maskView, const RenderView& view, int x0,
+                   int y0, int xEnd, int yEnd) {
+    Raster* b[ZoomBitmapCount];
+    for (int k = 0; k < ZoomBitmapCount; ++k) {
+        b[k] = target.bitmaps[k];
+        // A bitmap that cannot hold the plane is left alone.
+        if (b[k] && (b[k]->width < frame.width * (k + 1) || b[k]->height < frame.height * (k + 1)))
+            b[k] = nullptr;
+    }
+    if (!b[0] && !b[1] && !b[2]) return;
+    const int count = xEnd - x0;
+    std::vector<uint8_t> room(RowNumbersRoom(x0, xEnd));
+    for (int y = y0; y < yEnd; ++y) {
+        const uint8_t* numbers = RowNumbers(room.data(), frame, maskView, view, y, x0, xEnd);
+        WriteBitmapRow<1>(b[0], numbers, x0, count, y);
+        WriteBitmapRow<2>(b[1], numbers, x0, count, y);
+        WriteBitmapRow<3>(b[2], numbers, x0, count, y);
+    }
 }
 
 void FillSquare(Raster& r, int x, int y, int k, const Rgb& c) {
@@ -136,11 +146,13 @@ void FillSquare(Raster& r, int x, int y, int k, const Rgb& c) {
         }
 }
 
-// Copies a run of bytes of colour number, in 16-byte pieces; dst needs 15
-// bytes of room past the run.
-inline void CopyRun(uint8_t* dst, int number, int bytes) {
+// Copies Bytes bytes of colour number, in 16-byte pieces; dst needs 15
+// bytes of room past them.
+template <int Bytes>
+inline void CopyRun(uint8_t* dst, int number) {
+    static_assert(Bytes <= MaxZoom * Raster::BytesPerPixel, "runs are as long as the widest square");
     const uint8_t* src = Run(number);
-    for (int o = 0; o < bytes; o += StoreBytes) std::memcpy(dst + o, src + o, StoreBytes);
+    for (int o = 0; o < Bytes; o += StoreBytes) std::memcpy(dst + o, src + o, StoreBytes);
 }
 
 inline void PutColour(uint8_t* dst, int number) { std::memcpy(dst, Run(number), Raster::BytesPerPixel); }
@@ -159,20 +171,12 @@ Rgb PixelColour(const CellPlane& frame, const RenderView& view, int x, int y, bo
 }
 
 void RenderPlaneCells(CellPlane& frame, const RenderView& view, int col0, int row0, int col1, int row1) {
-    col0 = std::max(col0, 0);
-    row0 = std::max(row0, 0);
-    col1 = std::min(col1, frame.widthChars);
-    row1 = std::min(row1, frame.heightChars);
-    if (col0 >= col1 || row0 >= row1) return;
-    RenderPlaneBitmaps<false>(frame, frame, nullptr, view, col0, row0, col1, row1, nullptr);
-    if (view.useMask == 1 && frame.mask) {
-        uint8_t maskNumbers[1][8];
-        for (int i = 0; i < 4; ++i) {
-            maskNumbers[0][i] = uint8_t(maskViewColours[i]);
-            maskNumbers[0][i + 4] = uint8_t(SelectionPaletteBase + maskViewColours[i]);
-        }
-        RenderPlaneBitmaps<true>(*frame.mask, frame, frame.mask, view, col0, row0, col1, row1, maskNumbers);
-    }
+    // Pixels past the plane's width and height lie outside the bitmaps.
+    const int x0 = std::max(col0, 0) * 8, y0 = std::max(row0, 0) * 8;
+    const int xEnd = std::min(col1 * 8, frame.width), yEnd = std::min(row1 * 8, frame.height);
+    if (x0 >= xEnd || y0 >= yEnd) return;
+    RenderPicture(frame, frame, false, view, x0, y0, xEnd, yEnd);
+    if (view.useMask == 1 && frame.mask) RenderPicture(*frame.mask, frame, true, view, x0, y0, xEnd, yEnd);
 }
 
 void RenderPlanePixel(CellPlane& frame, const RenderView& view, int x, int y) {
@@ -187,17 +191,17 @@ void RenderPlanePixel(CellPlane& frame, const RenderView& view, int x, int y) {
     }
 }
 
-ZoomedSquare ZoomedSquareColours(const CellPlane& frame, const RenderView& view, int x, int y) {
+namespace {
+constexpr int KeepFill = -1;
+
+// The grid lines of a square at factor 6 or more: right, bottom and corner
+// colour, KeepFill where the square's fill shows. base is 0 or the
+// selection palette's first number.
+ZoomedSquare GridLines(const RenderView& view, int base, bool charRight, bool charBottom) {
+    ZoomedSquare s{KeepFill, KeepFill, KeepFill, KeepFill};
     const bool maskView = view.ShowsMask();
-    const int base = view.InSelection(x, y) ? SelectionPaletteBase : 0;
-    const bool g = frame.Pixel(x, y);
-    const int fill = base + (maskView ? maskViewColours[g + 2 * MaskPixel(frame.mask, x, y)]
-                                      : PixelColourIndex(frame.AttributeAt(x, y), g));
-    ZoomedSquare s{fill, fill, fill, fill};
-    if (view.zoomIndex < FirstGridZoomIndex) return s;
     const int pixelLine = base + (maskView ? MaskPixelGridColour : PixelGridColour);
     const int charLine = base + (maskView ? MaskCharGridColour : CharGridColour);
-    const bool charRight = (x & 7) == 7, charBottom = (y & 7) == 7;
     if (view.pixelGrid && view.charGrid) {
         s.right = charRight ? charLine : pixelLine;
         s.bottom = charBottom ? charLine : pixelLine;
@@ -210,6 +214,20 @@ ZoomedSquare ZoomedSquareColours(const CellPlane& frame, const RenderView& view,
         if (charBottom) s.bottom = s.corner = charLine;
     }
     return s;
+}
+
+inline int OrFill(int line, int fill) { return line == KeepFill ? fill : line; }
+}  // namespace
+
+ZoomedSquare ZoomedSquareColours(const CellPlane& frame, const RenderView& view, int x, int y) {
+    const bool maskView = view.ShowsMask();
+    const int base = view.InSelection(x, y) ? SelectionPaletteBase : 0;
+    const bool g = frame.Pixel(x, y);
+    const int fill = base + (maskView ? maskViewColours[g + 2 * MaskPixel(frame.mask, x, y)]
+                                      : PixelColourIndex(frame.AttributeAt(x, y), g));
+    if (view.zoomIndex < FirstGridZoomIndex) return {fill, fill, fill, fill};
+    const ZoomedSquare lines = GridLines(view, base, (x & 7) == 7, (y & 7) == 7);
+    return {fill, OrFill(lines.right, fill), OrFill(lines.bottom, fill), OrFill(lines.corner, fill)};
 }
 
 void PaintZoomedPixel(Raster& backBuffer, const CellPlane& frame, const RenderView& view, int x, int y) {
@@ -234,7 +252,94 @@ void PaintZoomedPixel(Raster& backBuffer, const CellPlane& frame, const RenderVi
     }
 }
 
+namespace {
+
+// A scan-line buffer whose address differs from the back buffer rows' by
+// about half a page modulo 4096: otherwise the row copies' loads falsely
+// wait for their own stores (4K aliasing); every back buffer row starts at
+// the same page offset.
+class ScanLine {
+public:
+    ScanLine(size_t bytes, const uint8_t* destination) : room_(bytes + StoreBytes + PageBytes) {
+        const uintptr_t want = (reinterpret_cast<uintptr_t>(destination) + PageBytes / 2) % PageBytes;
+        const uintptr_t have = reinterpret_cast<uintptr_t>(room_.data()) % PageBytes;
+        line_ = room_.data() + (want - have + PageBytes) % PageBytes;
+    }
+    uint8_t* data() { return line_; }
+
+private:
+    static constexpr uintptr_t PageBytes = 4096;
+    std::vector<uint8_t> room_;
+    uint8_t* line_;
+};
+
+// The rows of squares of rect at factor Z; a compile-time factor turns each
+// square's run into a fixed set of 16-byte copies.
+template <int Z>
+void PaintSquareRows(Raster& backBuffer, const CellPlane& frame, const RenderView& view, const PlaneRect& rect,
+                     int originX, int originY) {
+    constexpr int SquareBytes = Z * Raster::BytesPerPixel;
+    constexpr int LastPixel = SquareBytes - Raster::BytesPerPixel;
+    const int X0 = (rect.x0 - originX) * Z;
+    const int count = rect.x1 - rect.x0;
+    const size_t lineBytes = size_t(count) * SquareBytes;
+    const size_t copyBytes = std::min(lineBytes, size_t(backBuffer.width - X0) * Raster::BytesPerPixel);
+    const bool grid = Z >= zoomTable[FirstGridZoomIndex] && (view.pixelGrid || view.charGrid);
+    const bool maskView = view.ShowsMask();
+    const uint8_t* destination = backBuffer.At(X0, 0);
+    std::vector<uint8_t> room(RowNumbersRoom(rect.x0, rect.x1));
+    // One scan line for the inner rows of a row of squares and one for its
+    // last row (where the bottom grid line lies).
+    ScanLine body(lineBytes, destination), bottom(grid ? lineBytes : 0, destination);
+
+    for (int y = rect.y0; y < rect.y1; ++y) {
+        const uint8_t* numbers = RowNumbers(room.data(), frame, maskView, view, y, rect.x0, rect.x1);
+        uint8_t* b = body.data();
+        if (!grid) {
+            for (int i = 0; i < count; ++i, b += SquareBytes) CopyRun<SquareBytes>(b, numbers[i]);
+        } else {
+            // Lines by [selected][x mod 8 is 7].
+            ZoomedSquare lines[2][2];
+            for (int sel = 0; sel < 2; ++sel)
+                for (int right = 0; right < 2; ++right)
+                    lines[sel][right] = GridLines(view, sel ? SelectionPaletteBase : 0, right, (y & 7) == 7);
+            uint8_t* l = bottom.data();
+            for (int x = rect.x0; x < rect.x1; ++x, b += SquareBytes, l += SquareBytes) {
+                const int fill = numbers[x - rect.x0];
+                const ZoomedSquare& s = lines[fill >= SelectionPaletteBase][(x & 7) == 7];
+                CopyRun<SquareBytes>(b, fill);
+                PutColour(b + LastPixel, OrFill(s.right, fill));
+                CopyRun<SquareBytes>(l, OrFill(s.bottom, fill));
+                PutColour(l + LastPixel, OrFill(s.corner, fill));
+            }
+        }
+        const int Y = (y - originY) * Z;
+        const int rows = std::min(Z, backBuffer.height - Y);
+        for (int j = 0; j < rows; ++j) {
+            const uint8_t* line = grid && j == Z - 1 ? bottom.data() : body.data();
+            std::memcpy(backBuffer.At(X0, Y + j), line, copyBytes);
+        }
+    }
+}
+
+template <int... Factors>
+void PaintSquareRowsAt(int z, Raster& backBuffer, const CellPlane& frame, const RenderView& view,
+                       const PlaneRect& rect, int originX, int originY) {
+    // Runs the instance whose factor is z.
+    (void)((z == Factors && (PaintSquareRows<Factors>(backBuffer, frame, view, rect, originX, originY), true)) ||
+           ...);
+}
+
+}  // namespace
+
 void PaintZoomedRect(Raster& backBuffer, const CellPlane& frame, const RenderView& view, PlaneRect rect) {
+    if (view.zoomIndex < FirstBackBufferZoomIndex || view.zoomIndex >= ZoomLevels) {
+        // The cached-bitmap factors never go through the back buffer; this
+        // keeps the function whole for them all the same.
+        for (int y = rect.y0; y < rect.y1; ++y)
+            for (int x = rect.x0; x < rect.x1; ++x) PaintZoomedPixel(backBuffer, frame, view, x, y);
+        return;
+    }
     const int z = zoomTable[view.zoomIndex];
     const int originX = view.viewX / z, originY = view.viewY / z;
     // Only squares that reach into the back buffer are painted.
@@ -243,38 +348,7 @@ void PaintZoomedRect(Raster& backBuffer, const CellPlane& frame, const RenderVie
     rect.x1 = std::min({rect.x1, frame.widthChars * 8, originX + (backBuffer.width + z - 1) / z});
     rect.y1 = std::min({rect.y1, frame.heightChars * 8, originY + (backBuffer.height + z - 1) / z});
     if (rect.Empty()) return;
-
-    const int squareBytes = z * Raster::BytesPerPixel;
-    const int lastPixel = squareBytes - Raster::BytesPerPixel;
-    const int X0 = (rect.x0 - originX) * z;
-    const size_t lineBytes = size_t(rect.x1 - rect.x0) * squareBytes;
-    const size_t copyBytes = std::min(lineBytes, size_t(backBuffer.width - X0) * Raster::BytesPerPixel);
-    const bool grid = view.zoomIndex >= FirstGridZoomIndex && (view.pixelGrid || view.charGrid);
-    // One scan line for the inner rows of a row of squares and one for its
-    // last row (where the bottom grid line lies).
-    std::vector<uint8_t> body(lineBytes + StoreBytes), bottom(grid ? lineBytes + StoreBytes : 0);
-
-    for (int y = rect.y0; y < rect.y1; ++y) {
-        uint8_t* b = body.data();
-        uint8_t* l = bottom.data();
-        for (int x = rect.x0; x < rect.x1; ++x) {
-            const ZoomedSquare s = ZoomedSquareColours(frame, view, x, y);
-            CopyRun(b, s.fill, squareBytes);
-            if (grid) {
-                PutColour(b + lastPixel, s.right);
-                CopyRun(l, s.bottom, squareBytes);
-                PutColour(l + lastPixel, s.corner);
-                l += squareBytes;
-            }
-            b += squareBytes;
-        }
-        const int Y = (y - originY) * z;
-        const int rows = std::min(z, backBuffer.height - Y);
-        for (int j = 0; j < rows; ++j) {
-            const uint8_t* line = grid && j == z - 1 ? bottom.data() : body.data();
-            std::memcpy(backBuffer.At(X0, Y + j), line, copyBytes);
-        }
-    }
+    PaintSquareRowsAt<4, 6, 8, 12, 16, 20, 25, 32, 40, 48>(z, backBuffer, frame, view, rect, originX, originY);
 }
 
 PlaneRect VisiblePlaneRect(const ViewGeometry& v, int zoom, int planeWidth, int planeHeight) {

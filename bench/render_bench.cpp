@@ -1,0 +1,159 @@
+// Figures for the rendering paths, each against writing the same number of
+// bytes with memset: the cached zoom bitmaps of a whole 2048 × 2048 plane
+// with its mask, and a full redraw of a 1600 × 1000 view at x4, x16 and x48
+// (painting into the back buffer, then the conversion of the visible
+// rectangle to a native bitmap and its copy to a window, which need a
+// display: run under xvfb-run for those).
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "graphic/canvas_redraw.h"
+#include "graphic/render.h"
+
+namespace {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+constexpr int Repeats = 7;
+
+// Best of several runs, in milliseconds.
+double Time(const std::function<void()>& work) {
+    work();  // first touch of the pages
+    double best = 1e30;
+    for (int i = 0; i < Repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return best;
+}
+
+void Report(const char* what, double ms, double memsetMs) {
+    std::printf("%-44s %9.3f ms   %5.2f x memset (%.3f ms)\n", what, ms, ms / memsetMs, memsetMs);
+}
+
+volatile uint8_t sink;
+
+void BenchRenderCells() {
+    CellPlane frame(MaxPlaneSize, MaxPlaneSize);
+    frame.mask = new CellPlane(MaxPlaneSize, MaxPlaneSize);
+    std::mt19937 rng(1);
+    for (uint8_t& b : frame.cells) b = uint8_t(rng());
+    for (uint8_t& b : frame.mask->cells) b = uint8_t(rng());
+    frame.CreateZoomBitmaps();
+    frame.mask->CreateZoomBitmaps();
+    RenderView view;
+    view.useMask = 1;
+    view.selectionState = ClosedSelectionState;
+    view.selX0 = 100;
+    view.selY0 = 100;
+    view.selX1 = 900;
+    view.selY1 = 700;
+
+    const double render = Time([&] {
+        RenderPlaneCells(frame, view, 0, 0, frame.widthChars, frame.heightChars);
+        sink = frame.bitmaps[2]->pixels[0];
+    });
+    const double fill = Time([&] {
+        for (CellPlane* p : {&frame, frame.mask})
+            for (Raster* b : p->bitmaps) std::memset(b->pixels.get(), int(rng() & 0xFF), b->Stride() * b->height);
+        sink = frame.bitmaps[2]->pixels[0];
+    });
+    double megabytes = 0;
+    for (CellPlane* p : {&frame, frame.mask})
+        for (Raster* b : p->bitmaps) megabytes += double(b->Stride()) * b->height / 1e6;
+    std::printf("RenderCells of a 2048 x 2048 plane with mask: %.0f MB in six bitmaps\n", megabytes);
+    Report("  RenderCells, whole plane and mask", render, fill);
+}
+
+void BenchRedraw(bool display) {
+    CellPlane frame(MaxPlaneSize, MaxPlaneSize);
+    std::mt19937 rng(2);
+    for (uint8_t& b : frame.cells) b = uint8_t(rng());
+    Raster backBuffer(4096, 2048);
+    wxFrame* window = nullptr;
+    if (display) {
+        window = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1700, 1100));
+        window->Show();
+        for (int i = 0; i < 20; ++i) wxTheApp->Yield();
+    }
+    const ViewGeometry geometry{333, 217, 1600, 1000};
+    std::printf("Full redraw of a %d x %d view (both grids on; %s)\n", geometry.clientWidth,
+                geometry.clientHeight, display ? "conversion and copy measured under this display"
+                                               : "no display: conversion and copy not measured");
+    for (int zoomIndex : {3, 7, 12}) {
+        const int z = zoomTable[zoomIndex];
+        RenderView view;
+        view.zoomIndex = zoomIndex;
+        view.pixelGrid = view.charGrid = true;
+        view.viewX = geometry.viewX * z;  // deep inside the plane
+        view.viewY = geometry.viewY * z;
+        ViewGeometry g = geometry;
+        g.viewX = view.viewX;
+        g.viewY = view.viewY;
+        const PlaneRect visible = VisiblePlaneRect(g, z, frame.width, frame.height);
+        const int sx = view.viewX % z, sy = view.viewY % z;
+        const size_t rowBytes = size_t(g.clientWidth) * Raster::BytesPerPixel;
+
+        const double paint = Time([&] {
+            PaintZoomedRect(backBuffer, frame, view, visible);
+            sink = backBuffer.pixels[0];
+        });
+        const double fill = Time([&] {
+            const int value = int(rng() & 0xFF);
+            for (int y = 0; y < g.clientHeight; ++y) std::memset(backBuffer.At(sx, sy + y), value, rowBytes);
+            sink = backBuffer.pixels[0];
+        });
+        char label[64];
+        std::snprintf(label, sizeof label, "  x%-2d paint into the back buffer", z);
+        Report(label, paint, fill);
+        if (!display) continue;
+        const double convert = Time([&] {
+            wxBitmap b = RasterToBitmap(backBuffer, sx, sy, g.clientWidth, g.clientHeight);
+            sink = uint8_t(b.GetWidth());
+        });
+        std::snprintf(label, sizeof label, "  x%-2d conversion to a native bitmap", z);
+        Report(label, convert, fill);
+        const double copy = Time([&] {
+            wxClientDC dc(window);
+            dc.DrawBitmap(RasterToBitmap(backBuffer, sx, sy, g.clientWidth, g.clientHeight), 0, 0, false);
+        });
+        std::snprintf(label, sizeof label, "  x%-2d conversion and copy to a window", z);
+        Report(label, copy, fill);
+        std::snprintf(label, sizeof label, "  x%-2d whole redraw", z);
+        Report(label, paint + copy, fill);
+    }
+    if (window) window->Destroy();
+}
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv) {
+    BenchRenderCells();
+    std::fflush(stdout);
+    // GTK aborts when it starts without a display, so wx is started only
+    // when there is one.
+    wxApp::SetInstance(new BenchApp);
+    const bool display = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) &&
+                         wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
+    BenchRedraw(display);
+    if (display) wxEntryCleanup();
+    return 0;
+}
