@@ -52,8 +52,10 @@ void Graphic::ImportImage(std::ifstream& in, const std::string& givenPath) {
         firstFrame->loadedLayers = 0;
         return;
     }
+    // Nearest-pixel sampling at every size: Scale's normal quality averages
+    // blocks instead when both factors are whole numbers (512 × 384, say).
     if (fit.width != picture.GetWidth() || fit.height != picture.GetHeight())
-        picture = picture.Scale(fit.width, fit.height, wxIMAGE_QUALITY_NORMAL);
+        picture = picture.ResampleNearest(fit.width, fit.height);
 
     delete firstFrame;
     firstFrame = new CellPlane(fit.width, fit.height);

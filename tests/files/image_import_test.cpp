@@ -78,6 +78,22 @@ TEST_F(ImageImportTest, ScalingTakesTheNearestSourcePixel) {
     }
 }
 
+TEST_F(ImageImportTest, WholeFactorShrinksSampleToo) {
+    // 512 × 384 halves exactly: the even columns and rows are the samples.
+    // Averaging 2 × 2 blocks would give grey cells instead of white ones.
+    const std::string path =
+        Picture("half.png", 512, 384, [](int x, int y) { return x % 2 == 0 && y % 2 == 0 ? White : Black; });
+    Graphic g;
+    g.LoadFromFile(path);
+    ASSERT_EQ(g.firstFrame->width, 256);
+    ASSERT_EQ(g.firstFrame->height, 192);
+    for (int i = 0; i < g.firstFrame->CellCount(); ++i) {
+        const uint8_t* cell = &g.firstFrame->cells[size_t(i) * 9];
+        ASSERT_EQ(cell[8], 0x47) << i;
+        for (int row = 0; row < 8; ++row) ASSERT_EQ(cell[row], 0xFF) << i;
+    }
+}
+
 TEST_F(ImageImportTest, PixelsBeyondThePictureRepeatTheOneReadBefore) {
     // 100 × 50: the last cell column covers x = 96..103, the last cell row
     // y = 48..55. White at (99, 3), (99, 7) and (3, 49), black elsewhere.
