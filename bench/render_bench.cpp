@@ -71,7 +71,8 @@ void BenchRenderCells() {
     });
     const double fill = Time([&] {
         for (CellPlane* p : {&frame, frame.mask})
-            for (Raster* b : p->bitmaps) std::memset(b->pixels.get(), int(rng() & 0xFF), b->Stride() * b->height);
+            for (Raster* b : p->bitmaps)
+                std::memset(b->pixels.get(), int(rng() & 0xFF), b->Stride() * b->height);
         sink = frame.bitmaps[2]->pixels[0];
     });
     double megabytes = 0;
@@ -94,8 +95,9 @@ void BenchRedraw(bool display) {
     }
     const ViewGeometry geometry{333, 217, 1600, 1000};
     std::printf("Full redraw of a %d x %d view (both grids on; %s)\n", geometry.clientWidth,
-                geometry.clientHeight, display ? "conversion and copy measured under this display"
-                                               : "no display: conversion and copy not measured");
+                geometry.clientHeight,
+                display ? "conversion and copy measured under this display"
+                        : "no display: conversion and copy not measured");
     for (int zoomIndex : {3, 7, 12}) {
         const int z = zoomTable[zoomIndex];
         RenderView view;
@@ -133,6 +135,13 @@ void BenchRedraw(bool display) {
             wxClientDC dc(window);
             dc.DrawBitmap(RasterToBitmap(backBuffer, sx, sy, g.clientWidth, g.clientHeight), 0, 0, false);
         });
+        const wxBitmap converted = RasterToBitmap(backBuffer, sx, sy, g.clientWidth, g.clientHeight);
+        const double drawOnly = Time([&] {
+            wxClientDC dc(window);
+            dc.DrawBitmap(converted, 0, 0, false);
+        });
+        std::snprintf(label, sizeof label, "  x%-2d copy of a converted bitmap to a window", z);
+        Report(label, drawOnly, fill);
         std::snprintf(label, sizeof label, "  x%-2d conversion and copy to a window", z);
         Report(label, copy, fill);
         std::snprintf(label, sizeof label, "  x%-2d whole redraw", z);

@@ -14,10 +14,12 @@ DirtyRect dirtyRect;
 int32_t resizingCanvas = 0;
 int32_t forceFullRedraw = 0;
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(MyWindow, wxWindow)
     EVT_PAINT(MyWindow::OnPaint)
     EVT_ERASE_BACKGROUND(MyWindow::OnEraseBackground)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 MyWindow::MyWindow(wxWindow* parent, const wxPoint& position, const wxSize& size, long style)
     : wxWindow(parent, wxID_ANY, position, size, style, "panel") {}
@@ -39,10 +41,9 @@ void MyWindow::OnPaint(wxPaintEvent&) {
         frame.RedrawCanvas(dc, false);
         return;
     }
-    const PaintPlan plan = PlanZoomedPaint({viewX, viewY, clientWidth, clientHeight},
-                                           {lastViewX, lastViewY, lastClientWidth, lastClientHeight},
-                                           forceFullRedraw == 1, zoomTable[frame.zoomIndex], frame.planeWidth,
-                                           frame.planeHeight);
+    const PaintPlan plan = PlanZoomedPaint(
+        {viewX, viewY, clientWidth, clientHeight}, {lastViewX, lastViewY, lastClientWidth, lastClientHeight},
+        forceFullRedraw == 1, zoomTable[frame.zoomIndex], frame.planeWidth, frame.planeHeight);
     if (plan.full) {
         frame.RedrawCanvas(dc, true);
         if (plan.clearForce) forceFullRedraw = 0;

@@ -130,7 +130,9 @@ void CopyArea(const TheFrame& f, wxDC& dc, int X, int Y, int w, int h) {
     }
 }
 
-void CopyVisibleArea(const TheFrame& f, wxDC& dc) { CopyArea(f, dc, viewX, viewY, clientWidth, clientHeight); }
+void CopyVisibleArea(const TheFrame& f, wxDC& dc) {
+    CopyArea(f, dc, viewX, viewY, clientWidth, clientHeight);
+}
 
 }  // namespace
 

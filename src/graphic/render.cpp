@@ -61,8 +61,8 @@ inline unsigned SelectedBits(int c, int selX0, int selX1) {
 // or the mask-view picture, one byte a pixel. Works on whole cells, eight
 // pixels at once, from the cell holding x0; out needs room for them and
 // the returned pointer is the number of pixel x0.
-uint8_t* RowNumbers(uint8_t* out, const CellPlane& frame, bool maskView, const RenderView& view, int y, int x0,
-                    int x1) {
+uint8_t* RowNumbers(uint8_t* out, const CellPlane& frame, bool maskView, const RenderView& view, int y,
+                    int x0, int x1) {
     const bool selectedRow = view.selectionState == ClosedSelectionState && view.selY0 <= y && y < view.selY1;
     const int row = y >> 3, line = y & 7;
     const CellPlane* mask = maskView ? frame.mask : nullptr;
@@ -276,8 +276,8 @@ private:
 // The rows of squares of rect at factor Z; a compile-time factor turns each
 // square's run into a fixed set of 16-byte copies.
 template <int Z>
-void PaintSquareRows(Raster& backBuffer, const CellPlane& frame, const RenderView& view, const PlaneRect& rect,
-                     int originX, int originY) {
+void PaintSquareRows(Raster& backBuffer, const CellPlane& frame, const RenderView& view,
+                     const PlaneRect& rect, int originX, int originY) {
     constexpr int SquareBytes = Z * Raster::BytesPerPixel;
     constexpr int LastPixel = SquareBytes - Raster::BytesPerPixel;
     const int X0 = (rect.x0 - originX) * Z;
@@ -326,7 +326,8 @@ template <int... Factors>
 void PaintSquareRowsAt(int z, Raster& backBuffer, const CellPlane& frame, const RenderView& view,
                        const PlaneRect& rect, int originX, int originY) {
     // Runs the instance whose factor is z.
-    (void)((z == Factors && (PaintSquareRows<Factors>(backBuffer, frame, view, rect, originX, originY), true)) ||
+    (void)((z == Factors &&
+            (PaintSquareRows<Factors>(backBuffer, frame, view, rect, originX, originY), true)) ||
            ...);
 }
 
@@ -348,7 +349,8 @@ void PaintZoomedRect(Raster& backBuffer, const CellPlane& frame, const RenderVie
     rect.x1 = std::min({rect.x1, frame.widthChars * 8, originX + (backBuffer.width + z - 1) / z});
     rect.y1 = std::min({rect.y1, frame.heightChars * 8, originY + (backBuffer.height + z - 1) / z});
     if (rect.Empty()) return;
-    PaintSquareRowsAt<4, 6, 8, 12, 16, 20, 25, 32, 40, 48>(z, backBuffer, frame, view, rect, originX, originY);
+    PaintSquareRowsAt<4, 6, 8, 12, 16, 20, 25, 32, 40, 48>(z, backBuffer, frame, view, rect, originX,
+                                                           originY);
 }
 
 PlaneRect VisiblePlaneRect(const ViewGeometry& v, int zoom, int planeWidth, int planeHeight) {

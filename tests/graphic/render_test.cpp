@@ -128,7 +128,8 @@ TEST(RenderPlaneCells, PointAtZoomOneAndSquareAtZoomThree) {
     const Raster& z1 = *p.bitmaps[0];
     const Raster& z3 = *p.bitmaps[2];
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) EXPECT_EQ(At(z1, x, y), (x == 2 && y == 1) ? ink : paper) << x << "," << y;
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(At(z1, x, y), (x == 2 && y == 1) ? ink : paper) << x << "," << y;
     for (int Y = 0; Y < 24; ++Y)
         for (int X = 0; X < 48; ++X) {
             const bool inSquare = X >= 6 && X <= 8 && Y >= 3 && Y <= 5;
@@ -197,9 +198,7 @@ TEST(RenderPlanePixel, MatchesAFullRender) {
     RenderView v = ClosedSelection(4, 4, 12, 9);
     v.useMask = 1;
     RenderPlaneCells(*p, v, 0, 0, 3, 2);
-    const struct {
-        int x, y;
-    } changes[] = {{0, 0}, {5, 4}, {11, 8}, {12, 9}, {23, 15}};
+    const struct { int x, y; } changes[] = {{0, 0}, {5, 4}, {11, 8}, {12, 9}, {23, 15}};
     for (const auto& c : changes) {
         p->SetPixel(c.x, c.y, !p->Pixel(c.x, c.y));
         p->mask->SetPixel(c.x, c.y, !p->mask->Pixel(c.x, c.y));
@@ -232,7 +231,8 @@ TEST_F(ZoomedFixture, NoGridAtFactorFour) {
 
 TEST_F(ZoomedFixture, GridLinesAtFactorSix) {
     view.zoomIndex = 4;
-    const Rgb fill = normalPalette[7], pix = normalPalette[PixelGridColour], chr = normalPalette[CharGridColour];
+    const Rgb fill = normalPalette[7], pix = normalPalette[PixelGridColour],
+              chr = normalPalette[CharGridColour];
     struct Case {
         const char* what;
         bool pixelGrid, charGrid;
