@@ -3,3 +3,57 @@
 // and "=", and the value runs to the next ";".
 #include <cstdint>
 #include <string>
+
+#include "files/output_options.h"
+
+// The text of the settings file is its first 9999 characters at most.
+constexpr int SettingsTextLimit = 9999;
+
+// The value of key when it is found and lies in min..max (both inclusive),
+// else def. key is the whole search string: "\n", the name and "=".
+int32_t IniReadInt(const std::string& text, const std::string& key, int32_t min, int32_t max, int32_t def);
+// IniReadInt with min 0.
+int32_t IniReadIntMax(const std::string& text, const std::string& key, int32_t max, int32_t def);
+// The value of key when it is found (possibly empty), else def.
+std::string IniReadString(const std::string& text, const std::string& key, const std::string& def);
+
+// The settings file beside the program that argument 0 names: its folder is
+// everything up to the last "\" or "/", nothing for a bare program name.
+std::string SettingsFilePath(const std::string& argv0);
+
+// Reads the settings text of the file at path: at most its first 9999
+// characters, stopping at a NUL, line breaks as "\n", with ";" appended.
+// Returns false when the file cannot be opened or read.
+bool ReadSettingsText(const std::string& path, std::string& text);
+
+// Every preference the settings file gives, already in the form the editor
+// keeps it (the sort priorities as a permutation, interleave 3 as 0).
+struct Settings {
+    int32_t zoomIndex;
+    bool autoZoom;
+    int32_t windowWidth, windowHeight;
+    int32_t cursorMode;
+    int32_t ink, paper, bright, flash;
+    bool pixelGrid, charGrid;
+    int32_t newSizeX, newSizeY;
+    OutputOptions output;  // sortPriorities to asmType
+    int32_t defaultExport;
+    int32_t effectsTarget;
+    bool effectsShift, effectsByChar;
+    bool rememberOpenFilePath, rememberImportImagePath, rememberSavePath, rememberExportDataPath,
+        rememberExportImagePath;
+    std::string openFilePath, importImagePath, savePath, exportDataPath, exportImagePath;
+    int32_t warnCloseFile, warnExitProgram, warnSpriteRemove, saveShowDialog;
+};
+
+// The settings in a settings text; a key the text lacks takes its default,
+// so an empty text gives every default.
+Settings ParseSettings(const std::string& text);
+
+struct LoadedSettings {
+    Settings settings;
+    bool fileRead;  // false: the file could not be read, all are defaults
+};
+
+// Reads the settings file beside the program named by argv0.
+LoadedSettings LoadSettings(const std::string& argv0);
