@@ -61,6 +61,13 @@ public:
     void ResizeCanvas();
     void ClearUndoRedo();
 
+    // --- Keyboard -------------------------------------------------------------
+    // Gives the frame an accelerator table holding the accelerator of every
+    // menu item's label, so that the keys also work while the canvas has the
+    // focus (wxGTK's menu accelerators miss plain keys there). Run again after
+    // menu items change to keep the table in step.
+    void InstallMenuAccelerators();
+
     // --- Fields, in declaration order ----------------------------------
     wxToolBar* toolBar = nullptr;
     int32_t windowWidth = 0, windowHeight = 0;

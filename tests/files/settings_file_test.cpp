@@ -40,8 +40,8 @@ void ExpectAllDefaults(const Settings& s) {
     const OutputOptions& o = s.output;
     EXPECT_EQ(o.dataOutputted, 0);
     EXPECT_EQ(o.interleave, 0);
-    EXPECT_EQ(o.maskFirst + o.attrMask + o.attrMaskInk + o.attrMaskPaper + o.attrMaskBright + o.attrMaskFlash +
-                  o.zigZag + o.z88dkSize + o.noLabel + o.appendFile + o.asmType,
+    EXPECT_EQ(o.maskFirst + o.attrMask + o.attrMaskInk + o.attrMaskPaper + o.attrMaskBright +
+                  o.attrMaskFlash + o.zigZag + o.z88dkSize + o.noLabel + o.appendFile + o.asmType,
               0);
     EXPECT_EQ(s.defaultExport, 0);
     EXPECT_EQ(s.effectsTarget, 0);
@@ -49,8 +49,8 @@ void ExpectAllDefaults(const Settings& s) {
     EXPECT_FALSE(s.effectsByChar);
     EXPECT_TRUE(s.rememberOpenFilePath && s.rememberImportImagePath && s.rememberSavePath &&
                 s.rememberExportDataPath && s.rememberExportImagePath);
-    for (const std::string* p : {&s.openFilePath, &s.importImagePath, &s.savePath, &s.exportDataPath,
-                                 &s.exportImagePath})
+    for (const std::string* p :
+         {&s.openFilePath, &s.importImagePath, &s.savePath, &s.exportDataPath, &s.exportImagePath})
         EXPECT_EQ(*p, ".");
     EXPECT_EQ(s.warnCloseFile, 1);
     EXPECT_EQ(s.warnExitProgram, 1);
@@ -96,16 +96,27 @@ TEST(SettingsFile, ValuesFoundAndRejectedAsTheSearchRuleSays) {
              EXPECT_EQ(s.paper, 0);
          }},
         {"priorities reversed", "\nPriorities=43210;",
-         [](auto& s) { ExpectPriorities(s, {4, 3, 2, 1, 0}); }},
+         [](auto& s) {
+             ExpectPriorities(s, {4, 3, 2, 1, 0});
+         }},
         {"priorities with a leading zero", "\nPriorities=13240;",
-         [](auto& s) { ExpectPriorities(s, {1, 3, 2, 4, 0}); }},
+         [](auto& s) {
+             ExpectPriorities(s, {1, 3, 2, 4, 0});
+         }},
         {"priorities 1234 read as 01234", "\nPriorities=1234;",
-         [](auto& s) { ExpectPriorities(s, {0, 1, 2, 3, 4}); }},
+         [](auto& s) {
+             ExpectPriorities(s, {0, 1, 2, 3, 4});
+         }},
         {"priorities 3210 has two zeros", "\nPriorities=3210;",
-         [](auto& s) { ExpectPriorities(s, {0, 1, 2, 3, 4}); }},
+         [](auto& s) {
+             ExpectPriorities(s, {0, 1, 2, 3, 4});
+         }},
         {"priorities with a digit above 4", "\nPriorities=5210;",
-         [](auto& s) { ExpectPriorities(s, {0, 1, 2, 3, 4}); }},
-        {"interleave 3 is stored as 0", "\nInterleave=3;", [](auto& s) { EXPECT_EQ(s.output.interleave, 0); }},
+         [](auto& s) {
+             ExpectPriorities(s, {0, 1, 2, 3, 4});
+         }},
+        {"interleave 3 is stored as 0", "\nInterleave=3;",
+         [](auto& s) { EXPECT_EQ(s.output.interleave, 0); }},
         {"interleave 4", "\nInterleave=4;", [](auto& s) { EXPECT_EQ(s.output.interleave, 4); }},
         {"bool out of range takes its default", "\nAutoZoom=2;\nPixel_grid=0;",
          [](auto& s) {
@@ -133,8 +144,7 @@ TEST(SettingsFile, ValuesFoundAndRejectedAsTheSearchRuleSays) {
              EXPECT_EQ(s.flash, 1);
          }},
         {"non-digits take part in the arithmetic", "\nZoom=:;", [](auto& s) { EXPECT_EQ(s.zoomIndex, 10); }},
-        {"characters are signed 8-bit codes", "\nZoom=15\xa0;",
-         [](auto& s) { EXPECT_EQ(s.zoomIndex, 6); }},
+        {"characters are signed 8-bit codes", "\nZoom=15\xa0;", [](auto& s) { EXPECT_EQ(s.zoomIndex, 6); }},
         {"the arithmetic wraps at 32 bits", "\nZoom=4294967299;\nInk=-;",
          [](auto& s) {
              EXPECT_EQ(s.zoomIndex, 3);

@@ -1,0 +1,271 @@
+// The menu bar, the tool bar and the frame's accelerator table built from
+// the menu labels.
+#include <wx/accel.h>
+
+#include <vector>
+
+#include "frame/resources.h"
+#include "frame/the_frame.h"
+#include "graphic/translate.h"
+
+namespace {
+constexpr int IdAsmSubmenu = 2012;
+constexpr int IdAsmFirst = 2013;
+constexpr int IdUseMask = 2050;
+constexpr int IdViewMask = 2051;
+constexpr int IdPixelGrid = 2060;
+constexpr int IdCharGrid = 2061;
+constexpr int IdZoomFirst = 2062;
+constexpr int IdAutoZoom = 2077;
+constexpr int ToolMargin = 5;
+constexpr int ToolBitmapSize = 16;
+
+struct MenuItemSpec {
+    int id;  // 0 for a separator
+    const char* label;
+    const char* help;
+    wxItemKind kind;
+};
+
+constexpr MenuItemSpec Separator{0, "", "", wxITEM_SEPARATOR};
+
+const MenuItemSpec fileItems[] = {
+    {2001, "&New\tA", "New file", wxITEM_NORMAL},
+    {2002, "&Load\tL", "Load file", wxITEM_NORMAL},
+    {2003, "&Image Import\tI", "Import image", wxITEM_NORMAL},
+    {2004, "&Binary Import", "Import from binary", wxITEM_NORMAL},
+    Separator,
+    {2010, "&Save\tS", "Save file", wxITEM_NORMAL},
+    {2009, "Fast Save\tCTRL-S", "Fast save", wxITEM_NORMAL},
+    {2005, "Export &Data\tD", "Export to binary or source", wxITEM_NORMAL},
+    {2006, "&Export Image\tE", "Export to image", wxITEM_NORMAL},
+    Separator,
+    {2007, "Close\tCTRL-W", "Close file", wxITEM_NORMAL},
+    Separator,
+    {2008, "Rename\tF2", "Rename file", wxITEM_NORMAL},
+    Separator,
+    {2011, "&Output options\tALT-O", "Select save output format", wxITEM_NORMAL},
+    {IdAsmSubmenu, "Assembler output", "Select target assembler for ASM code", wxITEM_NORMAL},
+    Separator,
+    {2021, "&Quit\tCTRL-Q", "Quit program", wxITEM_NORMAL},
+    Separator,
+};
+
+const MenuItemSpec asmItems[] = {
+    {2013, "Generic", "Several assemblers, decimal data", wxITEM_CHECK},
+    {2014, "TASM", "TASM, decimal data", wxITEM_CHECK},
+    {2015, "The E-Z80 Way", "The E-Z80 Way", wxITEM_CHECK},
+    {2016, "tniASM", "tniASM, decimal data", wxITEM_CHECK},
+    Separator,
+    {2017, "Generic hex (with $)", "AS80, ZMAC & Z80ASM, hex data", wxITEM_CHECK},
+    {2018, "Generic hex (with 0x)", "AS80, Z80v4 & Z80-ASM, hex data", wxITEM_CHECK},
+    {2019, "TASM hex", "TASM, hex data", wxITEM_CHECK},
+    {2020, "tniASM hex", "tniASM, hex data", wxITEM_CHECK},
+};
+
+const MenuItemSpec editItems[] = {
+    {2034, "Undo\tCtrl-Z", "Undo last action", wxITEM_NORMAL},
+    {2035, "Redo\tCtrl-X", "Redo last undoed action", wxITEM_NORMAL},
+    Separator,
+    {2036, "Copy\tCtrl-C", "Copy selected zone", wxITEM_NORMAL},
+    {2037, "Paste\tCtrl-V", "Paste selected zone", wxITEM_NORMAL},
+};
+
+const MenuItemSpec fillItems[] = {
+    {2038, "Fill\tF", "Solid Fill", wxITEM_NORMAL},
+    {2039, "Textured Fill\tT", "Fill with a copied pattern", wxITEM_NORMAL},
+};
+
+const MenuItemSpec effectsItems[] = {
+    {2049, "Effects &Options\tALT-E", "Set options for effects", wxITEM_NORMAL},
+    Separator,
+    {2040, "&Invert\tR", "Toggle ink & paper", wxITEM_NORMAL},
+    Separator,
+    {2041, "&X Flip\tX", "Flip graphic horizontally", wxITEM_NORMAL},
+    {2042, "&Y Flip\tY", "Flip graphic vertically", wxITEM_NORMAL},
+    Separator,
+    {2047, "Clock Rotation\tB", "Clockwise 90 degrees rotation", wxITEM_NORMAL},
+    {2048, "Anticlock Rotation\tV", "Anticlockwise 90 degrees rotation", wxITEM_NORMAL},
+    Separator,
+    {2043, "Left", "Rotate/shift left", wxITEM_NORMAL},
+    {2044, "Right", "Rotate/shift right", wxITEM_NORMAL},
+    {2045, "Up", "Rotate/shift up", wxITEM_NORMAL},
+    {2046, "Down", "Rotate/shift down", wxITEM_NORMAL},
+};
+
+const MenuItemSpec maskItems[] = {
+    {IdUseMask, "Use mask\tCTRL-M", "Toggle use/don't use mask", wxITEM_CHECK},
+    {IdViewMask, "View mask\tM", "Toggle graphic/mask view", wxITEM_CHECK},
+    Separator,
+    {2052, "Auto mask", "Creates a mask around the graphic", wxITEM_NORMAL},
+};
+
+const MenuItemSpec spriteItems[] = {
+    {2053, "Insert next frame\tN", "Insert next sprite frame", wxITEM_NORMAL},
+    {2054, "Insert previous frame\tP", "Insert previous sprite frame", wxITEM_NORMAL},
+    {2055, "Move frame", "Move current frame to another position", wxITEM_NORMAL},
+    {2056, "Remove frame", "Remove current frame from sprite", wxITEM_NORMAL},
+    Separator,
+    {2057, "Select previous frame\tLEFT", "Select previous sprite frame", wxITEM_NORMAL},
+    {2058, "Select next frame\tRIGHT", "Select next sprite frame", wxITEM_NORMAL},
+    {2059, "Select frame number...", "Select frame", wxITEM_NORMAL},
+};
+
+const MenuItemSpec gridItems[] = {
+    {IdPixelGrid, "&Pixel Grid\tG", "Toggle pixel grid", wxITEM_CHECK},
+    {IdCharGrid, "&Char Grid\tCTRL-G", "Toggle character grid", wxITEM_CHECK},
+};
+
+const MenuItemSpec zoomItems[] = {
+    {2062, "x1", "Sets 1x1 zoom", wxITEM_CHECK},
+    {2063, "x2", "Sets 2x2 zoom", wxITEM_CHECK},
+    {2064, "x3", "Sets 3x3 zoom", wxITEM_CHECK},
+    {2065, "x4", "Sets 4x4 zoom", wxITEM_CHECK},
+    {2066, "x6", "Sets 6x6 zoom", wxITEM_CHECK},
+    {2067, "x8", "Sets 8x8 zoom", wxITEM_CHECK},
+    {2068, "x12", "Sets 12x12 zoom", wxITEM_CHECK},
+    {2069, "x16", "Sets 16x16 zoom", wxITEM_CHECK},
+    {2070, "x20", "Sets 20x20 zoom", wxITEM_CHECK},
+    {2071, "x25", "Sets 25x25 zoom", wxITEM_CHECK},
+    {2072, "x32", "Sets 32x32 zoom", wxITEM_CHECK},
+    {2073, "x40", "Sets 40x40 zoom", wxITEM_CHECK},
+    {2074, "x48", "Sets 48x48 zoom", wxITEM_CHECK},
+    Separator,
+    {IdAutoZoom, "AutoZoom", "Toggle Autozoom", wxITEM_CHECK},
+};
+
+const MenuItemSpec infoItems[] = {
+    {2078, "&About\tCTRL-A", "Info about program", wxITEM_NORMAL},
+};
+
+// An empty text stays empty (the lookup of "" could yield a catalogue header).
+wxString Text(const char* text) { return *text ? wxString::FromUTF8(Tr(text)) : wxString(); }
+
+// Appends the items in order; the submenu item takes the given submenu.
+template <size_t N>
+void Fill(wxMenu* menu, const MenuItemSpec (&items)[N], wxMenu* submenu = nullptr) {
+    for (const MenuItemSpec& item : items) {
+        if (item.kind == wxITEM_SEPARATOR)
+            menu->AppendSeparator();
+        else if (item.id == IdAsmSubmenu)
+            menu->Append(item.id, Text(item.label), submenu, Text(item.help));
+        else
+            menu->Append(item.id, Text(item.label), Text(item.help), item.kind);
+    }
+}
+
+void CollectAccelerators(const wxMenu* menu, std::vector<wxAcceleratorEntry>& entries) {
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            CollectAccelerators(item->GetSubMenu(), entries);
+            continue;
+        }
+        if (wxAcceleratorEntry* accel = item->GetAccel()) {
+            if (accel->IsOk()) entries.emplace_back(accel->GetFlags(), accel->GetKeyCode(), item->GetId());
+            delete accel;
+        }
+    }
+}
+
+struct ToolSpec {
+    int id;  // 0 for a separator
+    const char* bitmap;
+    const char* shortHelp;
+    const char* longHelp;
+};
+
+const ToolSpec tools[] = {
+    {2010, "save", "Save as", "Save graphic"},
+    {0, nullptr, nullptr, nullptr},
+    {2075, "zoomin", "Zoom in", "Increase Zoom"},
+    {2076, "zoomout", "Zoom out", "Decrease Zoom"},
+    {0, nullptr, nullptr, nullptr},
+    {2080, "cursor", "Change cursor mode", ""},
+    {0, nullptr, nullptr, nullptr},
+    {2040, "inv_bits", "Invert", "Invert"},
+    {0, nullptr, nullptr, nullptr},
+    {2041, "flip_x", "X Flip", "Flip horizontally"},
+    {2042, "flip_y", "Y Flip", "Flip vertically"},
+    {0, nullptr, nullptr, nullptr},
+    {2047, "rotation_clockwise", "Clock", "Rotate 90 degrees clockwise"},
+    {2048, "rotation_anticlockwise", "Anticlock", "Rotate 90 degrees anticlockwise"},
+    {0, nullptr, nullptr, nullptr},
+    {2043, "rotation_left", "Left", "Rotate/shift left"},
+    {2044, "rotation_right", "Right", "Rotate/shift right"},
+    {2045, "rotation_up", "Up", "Rotate/shift up"},
+    {2046, "rotation_down", "Down", "Rotate/shift down"},
+    {0, nullptr, nullptr, nullptr},
+    {2057, "fra_prev", "Prev. Frame", "Select previous sprite frame"},
+    {2058, "fra_next", "Next Frame", "Select next sprite frame"},
+    {0, nullptr, nullptr, nullptr},
+    {2079, "erase", "Erase", "Erase"},
+};
+}  // namespace
+
+void TheFrame::BuildMenus() {
+    menuBar = new wxMenuBar;
+    fileMenu = new wxMenu;
+    asmMenu = new wxMenu;
+    editMenu = new wxMenu;
+    fillMenu = new wxMenu;
+    maskMenu = new wxMenu;
+    spriteMenu = new wxMenu;
+    gridMenu = new wxMenu;
+    effectsMenu = new wxMenu;
+    zoomMenu = new wxMenu;
+    infoMenu = new wxMenu;
+
+    Fill(asmMenu, asmItems);
+    asmMenu->Check(IdAsmFirst + outputOptions.asmType, true);
+    Fill(fileMenu, fileItems, asmMenu);
+    Fill(editMenu, editItems);
+    Fill(fillMenu, fillItems);
+    Fill(effectsMenu, effectsItems);
+    Fill(maskMenu, maskItems);
+    Fill(spriteMenu, spriteItems);
+    Fill(gridMenu, gridItems);
+    Fill(zoomMenu, zoomItems);
+    Fill(infoMenu, infoItems);
+
+    menuBar->Append(fileMenu, Text("&File"));
+    menuBar->Append(editMenu, Text("&Edit"));
+    menuBar->Append(fillMenu, Text("Fi&ll"));
+    menuBar->Append(effectsMenu, Text("Effe&cts"));
+    menuBar->Append(maskMenu, Text("&Mask"));
+    menuBar->Append(spriteMenu, Text("&Sprite"));
+    menuBar->Append(gridMenu, Text("&Grid"));
+    menuBar->Append(zoomMenu, Text("&Zoom"));
+    menuBar->Append(infoMenu, Text("&Info"));
+
+    menuBar->Check(IdPixelGrid, pixelGrid);
+    menuBar->Check(IdCharGrid, charGrid);
+    menuBar->Check(IdAutoZoom, autoZoom);
+    menuBar->Check(IdZoomFirst + zoomIndex, true);
+    SetMenuBar(menuBar);
+    InstallMenuAccelerators();
+}
+
+void TheFrame::InstallMenuAccelerators() {
+    std::vector<wxAcceleratorEntry> entries;
+    for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) CollectAccelerators(menuBar->GetMenu(i), entries);
+    SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
+}
+
+void TheFrame::BuildToolBar() {
+    std::vector<wxBitmap> bitmaps;
+    for (const ToolSpec& tool : tools)
+        bitmaps.push_back(tool.id ? ResourceBitmap(tool.bitmap) : wxNullBitmap);
+
+    toolBar = CreateToolBar(-1, wxID_ANY, "toolbar");
+    toolBar->SetMargins(ToolMargin, ToolMargin);
+    toolBar->SetToolBitmapSize(wxSize(ToolBitmapSize, ToolBitmapSize));
+    for (size_t i = 0; i < std::size(tools); ++i) {
+        const ToolSpec& tool = tools[i];
+        if (tool.id == 0)
+            toolBar->AddSeparator();
+        else
+            toolBar->AddTool(tool.id, wxEmptyString, bitmaps[i], wxNullBitmap, wxITEM_NORMAL,
+                             Text(tool.shortHelp), Text(tool.longHelp));
+    }
+    toolBar->Realize();
+}

@@ -1,0 +1,147 @@
+// The main window: its construction, from the status bar to the files named
+// on the command line, and its event table.
+#include "frame/the_frame.h"
+
+#include <wx/image.h>
+#include <wx/statusbr.h>
+
+#include "files/settings_file.h"
+#include "frame/resources.h"
+#include "graphic/canvas.h"
+#include "graphic/translate.h"
+
+const char* const StartupTitle = "Brixelo_QX r0014";
+
+namespace {
+constexpr int IdScroller = 2081;
+constexpr int IdStatusBar = 0;
+constexpr int StatusFields = 2;
+constexpr int ScrollerBorder = 2;
+constexpr int MinFrameWidth = 470, MinFrameHeight = 260;
+constexpr int MaxFrameWidth = 4096, MaxFrameHeight = 2048;
+constexpr int IdInkFirst = 2106, IdInkLast = 2114;
+constexpr int IdPaperFirst = 2115, IdPaperLast = 2123;
+constexpr int IdBrightFirst = 2124, IdBrightLast = 2126;
+constexpr int IdFlashFirst = 2127, IdFlashLast = 2129;
+
+// The left and right mouse actions of the pixel, select and attribute modes.
+constexpr int32_t modeLeftAction[] = {1, 3, 5};
+constexpr int32_t modeRightAction[] = {2, 4, 6};
+constexpr int32_t EffectsPixelsOnly = 1, EffectsAttributesOnly = 2;
+
+wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
+
+void ApplySettings(TheFrame& f, const Settings& s) {
+    f.zoomIndex = s.zoomIndex;
+    f.autoZoom = s.autoZoom;
+    f.windowWidth = s.windowWidth;
+    f.windowHeight = s.windowHeight;
+    f.cursorMode = s.cursorMode;
+    f.ink = s.ink;
+    f.paper = s.paper;
+    f.bright = s.bright;
+    f.flash = s.flash;
+    f.pixelGrid = s.pixelGrid;
+    f.charGrid = s.charGrid;
+    f.newSizeX = s.newSizeX;
+    f.newSizeY = s.newSizeY;
+    f.outputOptions = s.output;
+    f.defaultExport = s.defaultExport;
+    f.effectsTarget = s.effectsTarget;
+    f.effectsShift = s.effectsShift;
+    f.effectsByChar = s.effectsByChar;
+    f.rememberOpenFilePath = s.rememberOpenFilePath;
+    f.rememberImportImagePath = s.rememberImportImagePath;
+    f.rememberSavePath = s.rememberSavePath;
+    f.rememberExportDataPath = s.rememberExportDataPath;
+    f.rememberExportImagePath = s.rememberExportImagePath;
+    f.openFilePath = s.openFilePath;
+    f.importImagePath = s.importImagePath;
+    f.savePath = s.savePath;
+    f.exportDataPath = s.exportDataPath;
+    f.exportImagePath = s.exportImagePath;
+    f.warnCloseFile = s.warnCloseFile;
+    f.warnExitProgram = s.warnExitProgram;
+    f.warnSpriteRemove = s.warnSpriteRemove;
+    f.saveShowDialog = s.saveShowDialog;
+}
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
+    EVT_COMMAND_RANGE(IdInkFirst, IdInkLast, wxEVT_BUTTON, TheFrame::OnInkButton)
+    EVT_COMMAND_RANGE(IdPaperFirst, IdPaperLast, wxEVT_BUTTON, TheFrame::OnPaperButton)
+    EVT_COMMAND_RANGE(IdBrightFirst, IdBrightLast, wxEVT_BUTTON, TheFrame::OnBrightButton)
+    EVT_COMMAND_RANGE(IdFlashFirst, IdFlashLast, wxEVT_BUTTON, TheFrame::OnFlashButton)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    TheFrame::TheFrame(int x, int y, int width, int height, int argc, char** argv)
+    : wxFrame(nullptr, wxID_ANY, Text(StartupTitle), wxPoint(x, y), wxSize(width, height),
+              wxDEFAULT_FRAME_STYLE, "frame") {
+    newGraphicCounter = 1;
+
+    SetIcon(ResourceIcon("brixelo"));
+    CreateStatusBar(StatusFields, wxST_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, IdStatusBar, "status_line");
+    SetStatusText(Text("Brixelo_QX"), 0);
+
+    const LoadedSettings loaded = LoadSettings(argc > 0 && argv[0] ? argv[0] : "");
+    ApplySettings(*this, loaded.settings);
+    if (!loaded.fileRead) SetStatusText(Text("Brixelo.ini failed. Using defaults"), 0);
+
+    basicMode = cursorMode;
+    leftAction = modeLeftAction[cursorMode];
+    rightAction = modeRightAction[cursorMode];
+    effectsOnPixels = effectsTarget != EffectsAttributesOnly;
+    effectsOnAttributes = effectsTarget != EffectsPixelsOnly;
+
+    BuildMenus();
+    BuildToolBar();
+    LayOutWindow();
+
+    SetDropTarget(new DnDFile(this));
+    wxInitAllImageHandlers();
+
+    OpenCommandLineFiles(argc, argv);
+}
+
+TheFrame::~TheFrame() {
+    // Nothing is saved; the open graphics and the snapshot lists go with the window.
+    for (int i = 0; i < graphicCount; ++i) delete graphics[i];
+    graphicCount = 0;
+    currentGraphic = nullptr;
+    currentPlane = nullptr;
+    delete undoList;
+    delete redoList;
+    undoList = redoList = nullptr;
+}
+
+void TheFrame::LayOutWindow() {
+    mainSizer = new wxBoxSizer(wxVERTICAL);
+    scroller =
+        new wxScrolledWindow(this, IdScroller, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER, "panel");
+    scroller->SetScrollRate(1, 1);
+    canvas = new MyWindow(scroller, wxPoint(0, 0), wxSize(windowWidth, windowHeight), 0);
+
+    BuildColourButtons();
+    mainSizer->Add(scroller, 1, wxEXPAND | wxALL, ScrollerBorder);
+    mainSizer->Add(inkRow, 0, wxALIGN_CENTER);
+    mainSizer->Add(paperRow, 0, wxALIGN_CENTER);
+
+    inkButtons[ink]->Enable(false);
+    paperButtons[paper]->Enable(false);
+    brightButtons[bright]->Enable(false);
+    flashButtons[flash]->Enable(false);
+
+    SetAutoLayout(true);
+    SetSizer(mainSizer);
+    mainSizer->Fit(this);
+    mainSizer->SetSizeHints(this);
+
+    // The empty canvas until a graphic opens.
+    scroller->SetScrollbars(1, 1, 1, 1, 0, 0);
+    canvas->SetSize(1, 1);
+    canvas->owner = this;
+
+    SetSizeHints(MinFrameWidth, MinFrameHeight, MaxFrameWidth, MaxFrameHeight);
+}

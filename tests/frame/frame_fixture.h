@@ -1,0 +1,43 @@
+#pragma once
+// A main window built for one test from a settings text (or none), with
+// the program path inside a fresh folder; destroyed when the test ends.
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+#include <optional>
+#include <string>
+
+#include "frame/the_frame.h"
+#include "support/gui_harness.h"
+#include "support/report_capture.h"
+#include "support/temp_dir.h"
+
+class FrameTest : public ::testing::Test {
+protected:
+    // settings: the contents of Brixelo.ini, or nothing for no file at all.
+    TheFrame& Start(const std::optional<std::string>& settings) {
+        if (settings) dir.Write("Brixelo.ini", *settings);
+        FrameArgs args(dir.Path());
+        frame = new TheFrame(-1, -1, -1, -1, args.argc(), args.argv());
+        return *frame;
+    }
+
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        PumpEvents(50);
+        frame = nullptr;
+    }
+
+    TempDir dir;
+    ReportCapture reports;
+    TheFrame* frame = nullptr;
+};
+
+// The same picture: same size and the same pixels.
+inline bool SamePicture(const wxBitmap& a, const wxBitmap& b) {
+    if (!a.IsOk() || !b.IsOk()) return false;
+    const wxImage ia = a.ConvertToImage(), ib = b.ConvertToImage();
+    if (ia.GetSize() != ib.GetSize()) return false;
+    const size_t bytes = size_t(ia.GetWidth()) * ia.GetHeight() * 3;
+    return std::equal(ia.GetData(), ia.GetData() + bytes, ib.GetData());
+}
