@@ -1,0 +1,299 @@
+// The canvas and the redraw routines in a real main window: what each redraw
+// paints into the back buffer and which rectangles it copies to the canvas.
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "frame/the_frame.h"
+#include "graphic/canvas.h"
+#include "graphic/canvas_redraw.h"
+#include "graphic/render.h"
+#include "support/gui_harness.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+Rgb At(const Raster& r, int x, int y) {
+    const uint8_t* p = r.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+struct CanvasTest : ::testing::Test {
+    // Paint events are dispatched only through an active event loop.
+    wxEventLoop loop;
+    wxEventLoopActivator activeLoop{&loop};
+    TempDir dir;
+    FrameArgs args{dir.Path()};
+    TheFrame* frame = nullptr;
+    std::vector<CanvasCopy> copies;
+
+    void SetUp() override {
+        frame = new TheFrame(0, 0, 900, 700, args.argc(), args.argv());
+        frame->Show();
+        PumpEvents(200);
+        canvasCopyObserver = [this](const CanvasCopy& c) { copies.push_back(c); };
+    }
+    void TearDown() override {
+        canvasCopyObserver = nullptr;
+        frame->Destroy();
+        PumpEvents(50);
+    }
+
+    // Opens a w × h graphic whose attribute differs from cell to cell, shown
+    // at zoomIndex.
+    void Open(int w, int h, int zoomIndex) {
+        auto* g = new Graphic(w, h, false, 1);
+        CellPlane& p = *g->firstFrame;
+        std::mt19937 rng(5);
+        for (size_t i = 0; i < p.cells.size(); ++i) p.cells[i] = uint8_t(rng());
+        frame->zoomIndex = zoomIndex;
+        frame->pixelGrid = frame->charGrid = false;
+        frame->RegisterGraphic(g, false);
+        frame->ShowCurrentGraphic();
+        PumpEvents(200);
+    }
+    void ScrollTo(int x, int y) {
+        copies.clear();
+        frame->scroller->Scroll(x, y);
+        PumpEvents(200);
+    }
+    void Repaint() {
+        copies.clear();
+        frame->canvas->Refresh();
+        PumpEvents(200);
+    }
+    wxSize Client() const { return frame->scroller->GetClientSize(); }
+};
+
+TEST_F(CanvasTest, NothingIsDrawnWithoutAGraphic) {
+    lastViewX = 77;
+    lastViewY = 66;
+    lastClientWidth = 55;
+    lastClientHeight = 44;
+    for (int zoomIndex : {0, 5}) {
+        frame->zoomIndex = zoomIndex;
+        Repaint();
+        wxClientDC dc(frame->canvas);
+        frame->RedrawCanvas(dc, true);
+        EXPECT_TRUE(copies.empty()) << zoomIndex;
+        EXPECT_EQ(lastViewX, 77);
+        EXPECT_EQ(lastViewY, 66);
+        EXPECT_EQ(lastClientWidth, 55);
+        EXPECT_EQ(lastClientHeight, 44);
+    }
+}
+
+TEST_F(CanvasTest, CachedBitmapCopiedAtTheSmallFactors) {
+    Open(300, 200, 1);  // x2: a 600 × 400 canvas
+    ScrollTo(50, 40);
+    Repaint();
+    ASSERT_FALSE(copies.empty());
+    const CanvasCopy& c = copies.back();
+    EXPECT_EQ(c.source, frame->currentPlane->bitmaps[1]);
+    EXPECT_EQ(c.destX, 50);
+    EXPECT_EQ(c.destY, 40);
+    EXPECT_EQ(c.srcX, 50);
+    EXPECT_EQ(c.srcY, 40);
+    EXPECT_EQ(c.width, std::min(Client().x, 600 - 50));
+    EXPECT_EQ(c.height, std::min(Client().y, 400 - 40));
+    EXPECT_EQ(lastViewX, 50);
+    EXPECT_EQ(lastViewY, 40);
+}
+
+TEST_F(CanvasTest, FullRedrawPaintsFromThePixelUnderTheViewCorner) {
+    Open(200, 100, 5);  // x8
+    ScrollTo(100, 0);
+    copies.clear();
+    wxClientDC dc(frame->canvas);
+    frame->RedrawCanvas(dc, true);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].source, &frame->backBuffer);
+    EXPECT_EQ(copies[0].srcX, 4);  // 100 mod 8
+    EXPECT_EQ(copies[0].destX, 100);
+    const CellPlane& p = *frame->currentPlane;
+    const RenderView v = RenderViewOf(*frame);
+    for (int X = 0; X < 16; ++X)  // plane pixel 12 at X 0, pixel 13 at X 8
+        EXPECT_EQ(At(frame->backBuffer, X, 3), PixelColour(p, v, 12 + X / 8, 0, false)) << X;
+    // the last visible column of the plane is painted as well
+    const int last = std::min((100 + Client().x) / 8, 199);
+    EXPECT_EQ(At(frame->backBuffer, (last - 12) * 8, 0), PixelColour(p, v, last, 0, false));
+}
+
+TEST_F(CanvasTest, ScrollPaintsOnlyTheBandThatCameIntoView) {
+    Open(400, 300, 4);  // x6: a 2400 × 1800 canvas
+    ScrollTo(60, 30);
+    const int cw = Client().x, ch = Client().y;
+    ASSERT_EQ(lastViewX, 60);
+
+    ScrollTo(90, 30);  // right by 30
+    ASSERT_FALSE(copies.empty());
+    const PlaneRect right{(60 + cw) / 6, 30 / 6, std::min((90 + cw) / 6 + 1, 400),
+                          std::min((30 + ch) / 6 + 1, 300)};
+    EXPECT_EQ(dirtyRect.x0, right.x0);
+    EXPECT_EQ(dirtyRect.x1, right.x1);
+    EXPECT_EQ(dirtyRect.y0, right.y0);
+    EXPECT_EQ(dirtyRect.y1, right.y1);
+    EXPECT_EQ(copies[0].source, &frame->backBuffer);
+    EXPECT_EQ(copies[0].destX, right.x0 * 6);
+    EXPECT_EQ(copies[0].destY, 30);
+    EXPECT_EQ(copies[0].width, std::min(right.x1 * 6, 90 + cw) - right.x0 * 6);
+    EXPECT_EQ(copies[0].srcX, right.x0 * 6 - 90);
+    EXPECT_EQ(lastViewX, 90);
+
+    ScrollTo(90, 66);  // down by 36
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(dirtyRect.x0, 15);
+    EXPECT_EQ(dirtyRect.x1, std::min((90 + cw) / 6 + 1, 400));
+    EXPECT_EQ(dirtyRect.y0, (30 + ch) / 6);
+    EXPECT_EQ(dirtyRect.y1, std::min((66 + ch) / 6 + 1, 300));
+    EXPECT_EQ(copies[0].destY, dirtyRect.y0 * 6);
+    EXPECT_EQ(lastViewY, 66);
+}
+
+TEST_F(CanvasTest, BandsStopAtThePlaneEdge) {
+    Open(120, 90, 5);  // x8: a 960 × 720 canvas, larger than the view
+    const int cw = Client().x, ch = Client().y;
+    ASSERT_LT(cw, 960);
+    ASSERT_LT(ch, 720);
+    ScrollTo(960, 720);  // as far as the scroller goes
+    const int vx = lastViewX, vy = lastViewY;
+    ASSERT_GE(vy + ch, 720);  // the view reaches the bottom edge
+    ASSERT_GE(vx + cw, 960);
+    ScrollTo(vx - 9, vy);  // left, along the bottom edge
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(dirtyRect.x0, (vx - 9) / 8);
+    EXPECT_EQ(dirtyRect.x1, vx / 8 + 1);
+    EXPECT_EQ(dirtyRect.y0, vy / 8);
+    EXPECT_EQ(dirtyRect.y1, 90);  // (viewY + clientHeight) div 8 + 1, lowered
+    ScrollTo(vx, vy);
+    ScrollTo(vx, vy - 5);  // up, along the right edge
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(dirtyRect.x0, vx / 8);
+    EXPECT_EQ(dirtyRect.x1, 120);  // (viewX + clientWidth) div 8 + 1, lowered
+    EXPECT_EQ(dirtyRect.y0, (vy - 5) / 8);
+    EXPECT_EQ(dirtyRect.y1, vy / 8 + 1);
+}
+
+TEST_F(CanvasTest, ActivationMakesTheNextScrollRedrawEverything) {
+    Open(400, 300, 3);  // x4
+    ScrollTo(40, 40);
+    forceFullRedraw = 1;
+    ScrollTo(80, 40);
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(copies[0].destX, 80);  // the whole view, not the band
+    EXPECT_EQ(copies[0].width, Client().x);
+    EXPECT_EQ(forceFullRedraw, 0);
+    ScrollTo(120, 40);  // the next scroll is a band again
+    ASSERT_FALSE(copies.empty());
+    EXPECT_GT(copies[0].destX, 120);
+
+    frame->zoomIndex = 2;  // x3: the flag plays no part
+    frame->ResizeCanvas();
+    PumpEvents(200);
+    forceFullRedraw = 1;
+    ScrollTo(30, 30);
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(copies[0].source, frame->currentPlane->bitmaps[2]);
+    EXPECT_EQ(forceFullRedraw, 1);
+    forceFullRedraw = 0;
+}
+
+TEST_F(CanvasTest, PaintDuringACanvasResizeDrawsNothing) {
+    Open(200, 150, 4);
+    resizingCanvas = 1;
+    Repaint();
+    EXPECT_TRUE(copies.empty());
+    resizingCanvas = 0;
+    Repaint();
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(copies.back().source, &frame->backBuffer);
+}
+
+TEST_F(CanvasTest, EffectAtLargeFactorsCopiesOnlyItsCells) {
+    Open(400, 300, 5);  // x8
+    ScrollTo(50, 20);
+    ScrollTo(90, 20);          // a band: the rest of the back buffer is laid out for the old origin
+    dirtyRect = {2, 1, 4, 3};  // cells
+    copies.clear();
+    wxClientDC dc(frame->canvas);
+    frame->RedrawAfterEffect(dc);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].destX, 2 * 64 > 90 ? 2 * 64 : 90);
+    EXPECT_EQ(copies[0].destY, 64);
+    EXPECT_EQ(copies[0].destX + copies[0].width, 4 * 64);
+    EXPECT_EQ(copies[0].destY + copies[0].height, 3 * 64);
+    // the source is where those cells now lie in the back buffer
+    EXPECT_EQ(copies[0].srcX, copies[0].destX - 90 + 90 % 8);
+    const Rgb want = PixelColour(*frame->currentPlane, RenderViewOf(*frame), 16, 8, false);
+    EXPECT_EQ(At(frame->backBuffer, 16 * 8 - 88, 8 * 8 - 16), want);
+}
+
+TEST_F(CanvasTest, ClosedSelectionShowsAtOnceAtFactorTwo) {
+    Open(200, 150, 1);
+    frame->selectionState = ClosedSelectionState;
+    frame->selX0 = 10;
+    frame->selY0 = 12;
+    frame->selX1 = 30;
+    frame->selY1 = 20;
+    frame->RenderCells(1, 1, 4, 3);
+    dirtyRect = {10, 12, 30, 20};
+    copies.clear();
+    wxClientDC dc(frame->canvas);
+    frame->RedrawPixelRect(dc, true);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].source, frame->currentPlane->bitmaps[1]);
+    EXPECT_EQ(copies[0].destX, 20);
+    EXPECT_EQ(copies[0].destY, 24);
+    EXPECT_EQ(copies[0].width, 40);
+    EXPECT_EQ(copies[0].height, 16);
+    const Attribute a = frame->currentPlane->AttributeAt(10, 12);
+    EXPECT_EQ(At(*copies[0].source, 20, 24),
+              selectionPalette[PixelColourIndex(a, frame->currentPlane->Pixel(10, 12))]);
+
+    copies.clear();
+    const int lastX = lastViewX;
+    frame->RedrawPixelRect(dc, false);  // no copy, last values kept
+    EXPECT_TRUE(copies.empty());
+    EXPECT_EQ(lastViewX, lastX);
+}
+
+TEST_F(CanvasTest, CellAndPixelCopies) {
+    Open(100, 80, 7);  // x16
+    ScrollTo(0, 0);
+    copies.clear();
+    wxClientDC dc(frame->canvas);
+    frame->DrawCharCell(dc, 1, 2);
+    frame->DrawPixel(dc, 3, 4);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].destX, 128);
+    EXPECT_EQ(copies[0].destY, 256);
+    EXPECT_EQ(copies[0].width, std::min(128, Client().x - 128));
+    EXPECT_EQ(copies[1].destX, 48);
+    EXPECT_EQ(copies[1].destY, 64);
+    EXPECT_EQ(copies[1].width, 16);
+    EXPECT_EQ(copies[1].height, 16);
+    EXPECT_EQ(At(frame->backBuffer, 48, 64),
+              PixelColour(*frame->currentPlane, RenderViewOf(*frame), 3, 4, false));
+}
+
+TEST(RasterToBitmap, KeepsEveryPixel) {
+    Raster r(50, 40);
+    std::mt19937 rng(3);
+    for (int i = 0; i < 50 * 40 * 3; ++i) r.pixels[size_t(i)] = uint8_t(rng());
+    const wxImage image = RasterToBitmap(r, 7, 5, 31, 22).ConvertToImage();
+    ASSERT_EQ(image.GetWidth(), 31);
+    ASSERT_EQ(image.GetHeight(), 22);
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 31; ++x) {
+            const Rgb want = At(r, x + 7, y + 5);
+            ASSERT_EQ((Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}), want)
+                << x << "," << y;
+        }
+}
+
+}  // namespace
