@@ -24,9 +24,6 @@ Rgb At(const Raster& r, int x, int y) {
 }
 
 struct CanvasTest : ::testing::Test {
-    // Paint events are dispatched only through an active event loop.
-    wxEventLoop loop;
-    wxEventLoopActivator activeLoop{&loop};
     TempDir dir;
     FrameArgs args{dir.Path()};
     TheFrame* frame = nullptr;

@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     }
     wxSetAssertHandler(FailOnAssert);
     wxLog::EnableLogging(false);
+    // Pending() and Dispatch() act on the active event loop; without one
+    // wxGTK delivers no paint, scroll or key event to the tests.
+    wxEventLoop loop;
+    wxEventLoopActivator activate(&loop);
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
