@@ -2,6 +2,8 @@
 // the menu labels.
 #include <wx/accel.h>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "frame/resources.h"
@@ -154,16 +156,41 @@ void Fill(wxMenu* menu, const MenuItemSpec (&items)[N], wxMenu* submenu = nullpt
     }
 }
 
-void CollectAccelerators(const wxMenu* menu, std::vector<wxAcceleratorEntry>& entries) {
+// The labels as written in the tables above, by id. wxGTK keeps no
+// accelerator in a label that GTK cannot take as one (LEFT, RIGHT), so the
+// keys are read from these texts rather than from the menu items.
+std::map<int, const char*> TableLabels() {
+    std::map<int, const char*> labels;
+    auto add = [&labels](const auto& items) {
+        for (const MenuItemSpec& item : items)
+            if (item.kind != wxITEM_SEPARATOR) labels[item.id] = item.label;
+    };
+    add(fileItems);
+    add(asmItems);
+    add(editItems);
+    add(fillItems);
+    add(effectsItems);
+    add(maskItems);
+    add(spriteItems);
+    add(gridItems);
+    add(zoomItems);
+    add(infoItems);
+    return labels;
+}
+
+void CollectAccelerators(const wxMenu* menu, const std::map<int, const char*>& tableLabels,
+                         std::vector<wxAcceleratorEntry>& entries) {
     for (const wxMenuItem* item : menu->GetMenuItems()) {
         if (item->IsSubMenu()) {
-            CollectAccelerators(item->GetSubMenu(), entries);
+            CollectAccelerators(item->GetSubMenu(), tableLabels, entries);
             continue;
         }
-        if (wxAcceleratorEntry* accel = item->GetAccel()) {
-            if (accel->IsOk()) entries.emplace_back(accel->GetFlags(), accel->GetKeyCode(), item->GetId());
-            delete accel;
-        }
+        if (item->IsSeparator()) continue;
+        const auto known = tableLabels.find(item->GetId());
+        const wxString label = known != tableLabels.end() ? Text(known->second) : item->GetItemLabel();
+        if (std::unique_ptr<wxAcceleratorEntry> accel{wxAcceleratorEntry::Create(label)};
+            accel && accel->IsOk())
+            entries.emplace_back(accel->GetFlags(), accel->GetKeyCode(), item->GetId());
     }
 }
 
@@ -246,8 +273,10 @@ void TheFrame::BuildMenus() {
 }
 
 void TheFrame::InstallMenuAccelerators() {
+    static const std::map<int, const char*> tableLabels = TableLabels();
     std::vector<wxAcceleratorEntry> entries;
-    for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) CollectAccelerators(menuBar->GetMenu(i), entries);
+    for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
+        CollectAccelerators(menuBar->GetMenu(i), tableLabels, entries);
     SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
 }
 
