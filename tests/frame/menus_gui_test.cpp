@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <wx/evtloop.h>
 #include <wx/uiaction.h>
 
 #include <vector>
@@ -266,9 +265,6 @@ TEST_F(Menus, LabelAcceleratorsWorkOverTheFocusedCanvas) {
         {'G', wxMOD_CONTROL, 2061},   {'O', wxMOD_ALT, 2011},        {'E', wxMOD_ALT, 2049},
         {'Z', wxMOD_CONTROL, 2034},
     };
-    // Simulated input is dispatched only while an event loop is active.
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
     TheFrame& f = Start("\n");
     std::vector<int> received;
     f.Bind(
