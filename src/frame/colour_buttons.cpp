@@ -1,15 +1,11 @@
 // The two rows of colour buttons under the canvas. In each group the button
 // of the current choice is disabled: its own disabled bitmap is the mark.
+#include "frame/command_ids.h"
 #include "frame/resources.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
 namespace {
-constexpr int IdInkFirst = 2106;
-constexpr int IdPaperFirst = 2115;
-constexpr int IdBrightFirst = 2124;
-constexpr int IdFlashFirst = 2127;
-constexpr int IdLabel = 2083;
 constexpr int ColourChoices = 9;  // eight colours and transparent
 constexpr int BrightChoices = 3;  // off, on, transparent
 constexpr int RowBorder = 2;

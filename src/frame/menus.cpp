@@ -6,19 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "frame/command_ids.h"
 #include "frame/resources.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
 namespace {
-constexpr int IdAsmSubmenu = 2012;
-constexpr int IdAsmFirst = 2013;
-constexpr int IdUseMask = 2050;
-constexpr int IdViewMask = 2051;
-constexpr int IdPixelGrid = 2060;
-constexpr int IdCharGrid = 2061;
-constexpr int IdZoomFirst = 2062;
-constexpr int IdAutoZoom = 2077;
 constexpr int ToolMargin = 5;
 constexpr int ToolBitmapSize = 16;
 

@@ -6,20 +6,14 @@
 #include <vector>
 
 #include "files/report.h"
+#include "frame/command_ids.h"
 #include "frame/the_frame.h"
 #include "graphic/canvas.h"
 #include "graphic/palette.h"
+#include "graphic/render.h"
 #include "graphic/translate.h"
 
 namespace {
-constexpr int IdUseMask = 2050;
-constexpr int IdViewMask = 2051;
-constexpr int IdZoomFirst = 2062;
-constexpr int IdZoomIn = 2075;
-constexpr int IdZoomOut = 2076;
-constexpr int IdFirstGraphicEntry = 2022;
-constexpr int SelectionNone = 0;
-constexpr int SelectionClosed = 2;
 
 void DeleteChain(CellPlane*& list) {
     delete list;  // a plane destroys the planes after it
@@ -117,8 +111,8 @@ void TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
 
     // The highlight of a closed selection must leave the old frame's cached
     // bitmaps while that frame is still current.
-    if (currentGraphic && selectionState == SelectionClosed) {
-        selectionState = SelectionNone;
+    if (currentGraphic && selectionState == ClosedSelectionState) {
+        selectionState = NoSelectionState;
         RenderCells(selX0 / 8, selY0 / 8, (selX1 + 7) / 8, (selY1 + 7) / 8);
     }
 
@@ -145,7 +139,7 @@ void TheFrame::ShowCurrentGraphic() {
     maskMenu->Check(IdUseMask, useMask != 0);
     currentFrameNumber = 1;
     selX0 = selY0 = selX1 = selY1 = 0;
-    selectionState = SelectionNone;
+    selectionState = NoSelectionState;
     UpdateTitle();
     ClearUndoRedo();
     ResizeCanvas();

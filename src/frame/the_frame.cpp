@@ -6,6 +6,7 @@
 #include <wx/statusbr.h>
 
 #include "files/settings_file.h"
+#include "frame/command_ids.h"
 #include "frame/resources.h"
 #include "graphic/canvas.h"
 #include "graphic/translate.h"
@@ -13,16 +14,11 @@
 const char* const StartupTitle = "Brixelo_QX r0014";
 
 namespace {
-constexpr int IdScroller = 2081;
 constexpr int IdStatusBar = 0;
 constexpr int StatusFields = 2;
 constexpr int ScrollerBorder = 2;
 constexpr int MinFrameWidth = 470, MinFrameHeight = 260;
 constexpr int MaxFrameWidth = 4096, MaxFrameHeight = 2048;
-constexpr int IdInkFirst = 2106, IdInkLast = 2114;
-constexpr int IdPaperFirst = 2115, IdPaperLast = 2123;
-constexpr int IdBrightFirst = 2124, IdBrightLast = 2126;
-constexpr int IdFlashFirst = 2127, IdFlashLast = 2129;
 
 // The left and right mouse actions of the pixel, select and attribute modes.
 constexpr int32_t modeLeftAction[] = {1, 3, 5};
@@ -67,16 +63,7 @@ void ApplySettings(TheFrame& f, const Settings& s) {
 }
 }  // namespace
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
-    EVT_COMMAND_RANGE(IdInkFirst, IdInkLast, wxEVT_BUTTON, TheFrame::OnInkButton)
-    EVT_COMMAND_RANGE(IdPaperFirst, IdPaperLast, wxEVT_BUTTON, TheFrame::OnPaperButton)
-    EVT_COMMAND_RANGE(IdBrightFirst, IdBrightLast, wxEVT_BUTTON, TheFrame::OnBrightButton)
-    EVT_COMMAND_RANGE(IdFlashFirst, IdFlashLast, wxEVT_BUTTON, TheFrame::OnFlashButton)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    TheFrame::TheFrame(int x, int y, int width, int height, int argc, char** argv)
+TheFrame::TheFrame(int x, int y, int width, int height, int argc, char** argv)
     : wxFrame(nullptr, wxID_ANY, Text(StartupTitle), wxPoint(x, y), wxSize(width, height),
               wxDEFAULT_FRAME_STYLE, "frame") {
     newGraphicCounter = 1;
@@ -145,3 +132,12 @@ void TheFrame::LayOutWindow() {
 
     SetSizeHints(MinFrameWidth, MinFrameHeight, MaxFrameWidth, MaxFrameHeight);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
+    EVT_COMMAND_RANGE(IdInkFirst, IdInkLast, wxEVT_BUTTON, TheFrame::OnInkButton)
+    EVT_COMMAND_RANGE(IdPaperFirst, IdPaperLast, wxEVT_BUTTON, TheFrame::OnPaperButton)
+    EVT_COMMAND_RANGE(IdBrightFirst, IdBrightLast, wxEVT_BUTTON, TheFrame::OnBrightButton)
+    EVT_COMMAND_RANGE(IdFlashFirst, IdFlashLast, wxEVT_BUTTON, TheFrame::OnFlashButton)
+wxEND_EVENT_TABLE()
+// clang-format on

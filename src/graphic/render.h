@@ -9,6 +9,7 @@
 #include "graphic/palette.h"
 #include "graphic/raster.h"
 
+constexpr int NoSelectionState = 0;
 constexpr int ClosedSelectionState = 2;      // selectionState of a finished selection
 constexpr int FirstBackBufferZoomIndex = 3;  // factor 4: drawn through the back buffer
 constexpr int FirstGridZoomIndex = 4;        // factor 6: grids are drawn
