@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/the_frame.h"
 #include "support/gui_harness.h"
@@ -14,10 +15,11 @@
 
 class FrameTest : public ::testing::Test {
 protected:
-    // settings: the contents of Brixelo.ini, or nothing for no file at all.
-    TheFrame& Start(const std::optional<std::string>& settings) {
+    // settings: the contents of Brixelo.ini, or nothing for no file at all;
+    // files: the command-line arguments after the program's path.
+    TheFrame& Start(const std::optional<std::string>& settings, const std::vector<std::string>& files = {}) {
         if (settings) dir.Write("Brixelo.ini", *settings);
-        FrameArgs args(dir.Path());
+        FrameArgs args(dir.Path(), files);
         frame = new TheFrame(-1, -1, -1, -1, args.argc(), args.argv());
         return *frame;
     }
