@@ -5,6 +5,8 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
+
 #include "frame/the_frame.h"
 #include "graphic/canvas_redraw.h"
 
@@ -19,9 +21,9 @@ wxBEGIN_EVENT_TABLE(MyWindow, wxWindow)
     EVT_PAINT(MyWindow::OnPaint)
     EVT_ERASE_BACKGROUND(MyWindow::OnEraseBackground)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-MyWindow::MyWindow(wxWindow* parent, const wxPoint& position, const wxSize& size, long style)
+    MyWindow::MyWindow(wxWindow* parent, const wxPoint& position, const wxSize& size, long style)
     : wxWindow(parent, wxID_ANY, position, size, style, "panel") {}
 
 MyWindow::~MyWindow() = default;
@@ -49,7 +51,19 @@ void MyWindow::OnPaint(wxPaintEvent&) {
         if (plan.clearForce) forceFullRedraw = 0;
         return;
     }
-    // A pure scroll: the windowing system moved the rest of the view.
-    dirtyRect = {plan.band.x0, plan.band.y0, plan.band.x1, plan.band.y1};
+    // A pure scroll: the band that came into view, and whatever else the
+    // windowing system asks for. Where scrolling moves the pixels on screen
+    // (Windows) that is the band alone; GTK 3 moves nothing and invalidates
+    // the whole view, which a band alone would leave blank.
+    const int z = zoomTable[frame.zoomIndex];
+    const wxRect box = GetUpdateRegion().GetBox();
+    PlaneRect paint = plan.band;
+    if (!box.IsEmpty()) {
+        paint.x0 = std::min(paint.x0, std::max(box.x / z, 0));
+        paint.y0 = std::min(paint.y0, std::max(box.y / z, 0));
+        paint.x1 = std::max(paint.x1, std::min(box.GetRight() / z + 1, int(frame.planeWidth)));
+        paint.y1 = std::max(paint.y1, std::min(box.GetBottom() / z + 1, int(frame.planeHeight)));
+    }
+    dirtyRect = {paint.x0, paint.y0, paint.x1, paint.y1};
     frame.RedrawPixelRect(dc, true);
 }

@@ -2,6 +2,7 @@
 // paints into the back buffer and which rectangles it copies to the canvas.
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 
@@ -65,6 +66,35 @@ struct CanvasTest : ::testing::Test {
         PumpEvents(200);
     }
     wxSize Client() const { return frame->scroller->GetClientSize(); }
+
+    // Reads the visible part of the canvas back from the screen and checks
+    // every pixel against the plane's colour there (grids are off).
+    ::testing::AssertionResult ScreenShowsThePlane() const {
+        const int z = zoomTable[frame->zoomIndex];
+        const wxSize client = Client();
+        wxBitmap shot(client.x, client.y, 24);
+        {
+            wxMemoryDC mem(shot);
+            wxClientDC canvasDc(frame->canvas);
+            mem.Blit(0, 0, client.x, client.y, &canvasDc, viewX, viewY);
+        }
+        const wxImage image = shot.ConvertToImage();
+        const RenderView view = RenderViewOf(*frame);
+        const int w = std::min(client.x, frame->canvasWidth - viewX);
+        const int h = std::min(client.y, frame->canvasHeight - viewY);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgb want =
+                    PixelColour(*frame->currentPlane, view, (viewX + x) / z, (viewY + y) / z, false);
+                const Rgb got{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+                if (!(got == want))
+                    return ::testing::AssertionFailure()
+                           << "canvas pixel (" << viewX + x << ", " << viewY + y << ") shows " << int(got.r)
+                           << "," << int(got.g) << "," << int(got.b) << " instead of " << int(want.r) << ","
+                           << int(want.g) << "," << int(want.b);
+            }
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(CanvasTest, NothingIsDrawnWithoutAGraphic) {
@@ -121,7 +151,20 @@ TEST_F(CanvasTest, FullRedrawPaintsFromThePixelUnderTheViewCorner) {
     EXPECT_EQ(At(frame->backBuffer, (last - 12) * 8, 0), PixelColour(p, v, last, 0, false));
 }
 
-TEST_F(CanvasTest, ScrollPaintsOnlyTheBandThatCameIntoView) {
+// The plane band that a scroll brought into view lies inside the rectangle
+// the paint drew, and that rectangle never leaves the plane.
+void ExpectBandPainted(const PlaneRect& band, int planeWidth, int planeHeight) {
+    EXPECT_LE(dirtyRect.x0, band.x0);
+    EXPECT_LE(dirtyRect.y0, band.y0);
+    EXPECT_GE(dirtyRect.x1, band.x1);
+    EXPECT_GE(dirtyRect.y1, band.y1);
+    EXPECT_GE(dirtyRect.x0, 0);
+    EXPECT_GE(dirtyRect.y0, 0);
+    EXPECT_LE(dirtyRect.x1, planeWidth);
+    EXPECT_LE(dirtyRect.y1, planeHeight);
+}
+
+TEST_F(CanvasTest, ScrollPaintsTheBandThatCameIntoView) {
     Open(400, 300, 4);  // x6: a 2400 × 1800 canvas
     ScrollTo(60, 30);
     const int cw = Client().x, ch = Client().y;
@@ -129,27 +172,22 @@ TEST_F(CanvasTest, ScrollPaintsOnlyTheBandThatCameIntoView) {
 
     ScrollTo(90, 30);  // right by 30
     ASSERT_FALSE(copies.empty());
-    const PlaneRect right{(60 + cw) / 6, 30 / 6, std::min((90 + cw) / 6 + 1, 400),
-                          std::min((30 + ch) / 6 + 1, 300)};
-    EXPECT_EQ(dirtyRect.x0, right.x0);
-    EXPECT_EQ(dirtyRect.x1, right.x1);
-    EXPECT_EQ(dirtyRect.y0, right.y0);
-    EXPECT_EQ(dirtyRect.y1, right.y1);
+    ExpectBandPainted(
+        {(60 + cw) / 6, 30 / 6, std::min((90 + cw) / 6 + 1, 400), std::min((30 + ch) / 6 + 1, 300)}, 400,
+        300);
     EXPECT_EQ(copies[0].source, &frame->backBuffer);
-    EXPECT_EQ(copies[0].destX, right.x0 * 6);
-    EXPECT_EQ(copies[0].destY, 30);
-    EXPECT_EQ(copies[0].width, std::min(right.x1 * 6, 90 + cw) - right.x0 * 6);
-    EXPECT_EQ(copies[0].srcX, right.x0 * 6 - 90);
     EXPECT_EQ(lastViewX, 90);
+    EXPECT_TRUE(ScreenShowsThePlane());
 
     ScrollTo(90, 66);  // down by 36
     ASSERT_FALSE(copies.empty());
-    EXPECT_EQ(dirtyRect.x0, 15);
-    EXPECT_EQ(dirtyRect.x1, std::min((90 + cw) / 6 + 1, 400));
-    EXPECT_EQ(dirtyRect.y0, (30 + ch) / 6);
-    EXPECT_EQ(dirtyRect.y1, std::min((66 + ch) / 6 + 1, 300));
-    EXPECT_EQ(copies[0].destY, dirtyRect.y0 * 6);
+    ExpectBandPainted({15, (30 + ch) / 6, std::min((90 + cw) / 6 + 1, 400), std::min((66 + ch) / 6 + 1, 300)},
+                      400, 300);
     EXPECT_EQ(lastViewY, 66);
+    EXPECT_TRUE(ScreenShowsThePlane());
+
+    ScrollTo(50, 20);  // back left and up at once
+    EXPECT_TRUE(ScreenShowsThePlane());
 }
 
 TEST_F(CanvasTest, BandsStopAtThePlaneEdge) {
@@ -163,17 +201,14 @@ TEST_F(CanvasTest, BandsStopAtThePlaneEdge) {
     ASSERT_GE(vx + cw, 960);
     ScrollTo(vx - 9, vy);  // left, along the bottom edge
     ASSERT_FALSE(copies.empty());
-    EXPECT_EQ(dirtyRect.x0, (vx - 9) / 8);
-    EXPECT_EQ(dirtyRect.x1, vx / 8 + 1);
-    EXPECT_EQ(dirtyRect.y0, vy / 8);
-    EXPECT_EQ(dirtyRect.y1, 90);  // (viewY + clientHeight) div 8 + 1, lowered
+    // (viewY + clientHeight) div 8 + 1 is lowered to the plane's height.
+    ExpectBandPainted({(vx - 9) / 8, vy / 8, vx / 8 + 1, 90}, 120, 90);
+    EXPECT_TRUE(ScreenShowsThePlane());
     ScrollTo(vx, vy);
     ScrollTo(vx, vy - 5);  // up, along the right edge
     ASSERT_FALSE(copies.empty());
-    EXPECT_EQ(dirtyRect.x0, vx / 8);
-    EXPECT_EQ(dirtyRect.x1, 120);  // (viewX + clientWidth) div 8 + 1, lowered
-    EXPECT_EQ(dirtyRect.y0, (vy - 5) / 8);
-    EXPECT_EQ(dirtyRect.y1, vy / 8 + 1);
+    ExpectBandPainted({vx / 8, (vy - 5) / 8, 120, vy / 8 + 1}, 120, 90);
+    EXPECT_TRUE(ScreenShowsThePlane());
 }
 
 TEST_F(CanvasTest, ActivationMakesTheNextScrollRedrawEverything) {
@@ -185,9 +220,10 @@ TEST_F(CanvasTest, ActivationMakesTheNextScrollRedrawEverything) {
     EXPECT_EQ(copies[0].destX, 80);  // the whole view, not the band
     EXPECT_EQ(copies[0].width, Client().x);
     EXPECT_EQ(forceFullRedraw, 0);
-    ScrollTo(120, 40);  // the next scroll is a band again
+    ScrollTo(120, 40);  // the next scroll paints its band again
     ASSERT_FALSE(copies.empty());
-    EXPECT_GT(copies[0].destX, 120);
+    EXPECT_EQ(forceFullRedraw, 0);
+    EXPECT_TRUE(ScreenShowsThePlane());
 
     frame->zoomIndex = 2;  // x3: the flag plays no part
     frame->ResizeCanvas();
