@@ -135,12 +135,15 @@ TEST_F(BinaryImportFile, BinExportsReadBackThroughRealFiles) {
     auto source = MakeGraphic(20, 12, 3, true);
     FillRandom(*source, 11);
     source->modified = 1;
+    int modified = 0;
     for (const Case& c : cases) {
         const StreamOptions o =
             Options(c.dataOutputted, c.sort, c.interleave, c.maskFirst, c.attrMask, c.zig, 0x38);
         ASSERT_TRUE(Export(*source, dir.File("out.bin"), o, c.z88dk));
         auto target = MakeGraphic(20, 12, 3, true);
         FillRandom(*target, 12);
+        modified ^= 1;  // the import leaves the flag as it was, set or not
+        target->modified = modified;
         const auto pixelsBefore = Pixels(*target), attrsBefore = FrameAttributes(*target);
         const auto maskAttrs = MaskAttributes(*target);
         ASSERT_TRUE(ImportFrom(*target, dir.File("out.bin"), o, c.z88dk));
@@ -148,7 +151,7 @@ TEST_F(BinaryImportFile, BinExportsReadBackThroughRealFiles) {
         EXPECT_EQ(FrameAttributes(*target),
                   c.dataOutputted == GfxOnly ? attrsBefore : FrameAttributes(*source));
         EXPECT_EQ(MaskAttributes(*target), maskAttrs);
-        EXPECT_EQ(target->modified, 0);
+        EXPECT_EQ(target->modified, modified);
     }
     EXPECT_TRUE(reports.messages.empty());
 }

@@ -175,6 +175,97 @@ TEST(ExportStream, GraphicStreamMatchesPlainWalkForEveryOrder) {
     } while (std::next_permutation(sort.begin(), sort.end()));
 }
 
+// The attribute walk and the join in the same plain form: the attribute at
+// every position of the five loops (Char line once), and blocks cut by the
+// level L, with the mask case recognised from the two counts.
+std::vector<uint8_t> ReferenceAttributeStream(const Graphic& g, const StreamOptions& o) {
+    const CellPlane& first = *g.firstFrame;
+    const int counts[5] = {first.widthChars, 1, first.heightChars, g.layers, g.frameCount};
+    int levelOf[5];
+    for (int i = 0; i < 5; ++i) levelOf[o.sortPriorities[i]] = i;
+    std::vector<uint8_t> out;
+    int c[5];
+    for (c[4] = 0; c[4] < counts[o.sortPriorities[4]]; ++c[4])
+        for (c[3] = 0; c[3] < counts[o.sortPriorities[3]]; ++c[3])
+            for (c[2] = 0; c[2] < counts[o.sortPriorities[2]]; ++c[2])
+                for (c[1] = 0; c[1] < counts[o.sortPriorities[1]]; ++c[1])
+                    for (c[0] = 0; c[0] < counts[o.sortPriorities[0]]; ++c[0]) {
+                        if (g.layers == 1 || c[levelOf[KeyMask]] == o.maskFirst)
+                            out.push_back(g.Frame(c[levelOf[KeyFrameNumber]] + 1)
+                                              ->Cell(c[levelOf[KeyXChar]], c[levelOf[KeyYChar]])[8]);
+                        else if (o.attrMask == 1)
+                            out.push_back(uint8_t(o.attrMaskByte));
+                    }
+    return out;
+}
+
+std::vector<uint8_t> ReferenceExportStream(const Graphic& g, const StreamOptions& o) {
+    const std::vector<uint8_t> gfx = ReferenceGraphicStream(g, o), attr = ReferenceAttributeStream(g, o);
+    if (o.dataOutputted == GfxOnly) return gfx;
+    if (o.dataOutputted == AttrOnly) return attr;
+    const CellPlane& first = *g.firstFrame;
+    const size_t counts[6] = {size_t(first.widthChars), 8, size_t(first.heightChars), size_t(g.layers),
+                              size_t(g.frameCount), 1};
+    int levelOf[6];
+    for (int i = 0; i < 5; ++i) levelOf[o.sortPriorities[i]] = i;
+    levelOf[KeySprite] = 5;
+    const int named = o.interleave == InterleaveSprite ? int(KeySprite) : o.interleave;
+    const int L = std::max(levelOf[KeyCharLine], levelOf[named]);
+    auto keyAt = [&](int level) {
+        for (int k = 0; k < 6; ++k)
+            if (levelOf[k] == level) return k;
+        return -1;
+    };
+    size_t G = 1;
+    for (int i = 0; i <= L; ++i) G *= counts[keyAt(i)];
+    size_t A = G / 8, Q = 1;
+    const size_t N = gfx.size() / G;
+    const bool maskCase = gfx.size() == 16 * attr.size();
+    bool alternating = false;
+    if (maskCase && levelOf[KeyMask] < L) {
+        A = G / 16;
+    } else if (maskCase) {
+        alternating = true;
+        for (int i = L + 1; i < levelOf[KeyMask]; ++i) Q *= counts[keyAt(i)];
+    }
+    std::vector<uint8_t> out;
+    size_t gi = 0, ai = 0;
+    for (size_t j = 0; j < N; ++j) {
+        const size_t a = !alternating || int((j / Q) % 2) == o.maskFirst ? A : 0;
+        std::vector<uint8_t> gPart(gfx.begin() + ptrdiff_t(gi), gfx.begin() + ptrdiff_t(gi + G));
+        std::vector<uint8_t> aPart(attr.begin() + ptrdiff_t(ai), attr.begin() + ptrdiff_t(ai + a));
+        gi += G;
+        ai += a;
+        if (o.dataOutputted == AttrGfx) std::swap(gPart, aPart);
+        out.insert(out.end(), gPart.begin(), gPart.end());
+        out.insert(out.end(), aPart.begin(), aPart.end());
+    }
+    EXPECT_EQ(gi, gfx.size());
+    EXPECT_EQ(ai, attr.size());
+    return out;
+}
+
+TEST(ExportStream, DataMatchPlainWalkAndJoinForEveryOption) {
+    for (bool mask : {true, false}) {
+        auto g = MakeGraphic(24, 16, 3, mask);
+        FillRandom(*g, mask ? 17 : 18);
+        std::vector<int> sort = {0, 1, 2, 3, 4};
+        do {
+            for (int data = 0; data < 4; ++data)
+                for (int interleave : {0, 1, 2, 4, 5})
+                    for (int maskFirst : {0, 1})
+                        for (int attrMask : {0, 1}) {
+                            const StreamOptions o =
+                                Options(data, sort, interleave, maskFirst, attrMask, 1, 0xA5);
+                            ASSERT_EQ(BuildExportStream(*g, o), ReferenceExportStream(*g, o))
+                                << "mask " << mask << " data " << data << " sort " << sort[0] << sort[1]
+                                << sort[2] << sort[3] << sort[4] << " i" << interleave << " mf" << maskFirst
+                                << " am" << attrMask;
+                        }
+        } while (std::next_permutation(sort.begin(), sort.end()));
+    }
+}
+
 TEST(ExportStream, BlockPlanOfTheWorkedExamples) {
     struct Case {
         int w, h;
