@@ -205,7 +205,7 @@ std::vector<uint8_t> ReferenceExportStream(const Graphic& g, const StreamOptions
     if (o.dataOutputted == AttrOnly) return attr;
     const CellPlane& first = *g.firstFrame;
     const size_t counts[6] = {size_t(first.widthChars), 8, size_t(first.heightChars), size_t(g.layers),
-                              size_t(g.frameCount), 1};
+                              size_t(g.frameCount),     1};
     int levelOf[6];
     for (int i = 0; i < 5; ++i) levelOf[o.sortPriorities[i]] = i;
     levelOf[KeySprite] = 5;
