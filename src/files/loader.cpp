@@ -2,6 +2,7 @@
 #include "files/loader.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 
 #include "files/report.h"
@@ -64,7 +65,10 @@ void Graphic::LoadFromFile(const std::string& givenPath) {
     layers = 1;
     frameCount = 1;
 
-    if (!in.is_open() || in.fail()) {
+    // A folder opens here as an empty stream (it cannot be opened at all on
+    // Windows); read as a screen it would load blank without a word.
+    std::error_code ec;
+    if (!in.is_open() || in.fail() || std::filesystem::is_directory(givenPath, ec)) {
         Report(givenPath + Tr(" doesn't exist!"), Tr("Warning!"));
         firstFrame->loadedLayers = 0;
         return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "graphic/graphic.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
@@ -63,6 +65,22 @@ TEST(Loader, MissingFileIsReportedWhateverItsKind) {
         ExpectPlaceholder(g);
         EXPECT_EQ(g.path, path);
         EXPECT_EQ(g.name, "none");
+    }
+}
+
+TEST(Loader, FolderIsReportedLikeAFileThatCannotBeOpened) {
+    // On this platform a folder opens as an empty stream; as a screen it
+    // would otherwise load as a blank picture without a message.
+    TempDir dir;
+    for (const char* file : {"pic.scr", "pic.brx", "pic.png", "pic.abc"}) {
+        const std::string path = dir.File(file);
+        std::filesystem::create_directory(path);
+        ReportCapture reports;
+        Graphic g;
+        g.LoadFromFile(path);
+        ASSERT_EQ(reports.messages.size(), 1u) << file;
+        EXPECT_EQ(reports.messages[0], (ReportedMessage{path + " doesn't exist!", "Warning!"}));
+        ExpectPlaceholder(g);
     }
 }
 

@@ -112,12 +112,17 @@ TEST_F(NativeFileTest, HeaderChecks) {
         for (const CellPlane* f = g.firstFrame; f; f = f->next, ++frames) {
             EXPECT_EQ(f->width, c.h.width) << c.what;
             EXPECT_EQ(f->height, c.h.height) << c.what;
+            EXPECT_EQ(f->loadedLayers, c.h.layers) << c.what;
             EXPECT_EQ(f->loadedLastIndex, c.h.lastIndex) << c.what;
             EXPECT_EQ(f->mask != nullptr, c.h.layers == 2) << c.what;
             ASSERT_NE(f->bitmaps[2], nullptr) << c.what;
             EXPECT_EQ(f->bitmaps[2]->width, 3 * c.h.width) << c.what;
             if (f->mask) {
                 EXPECT_NE(f->mask->bitmaps[0], nullptr) << c.what;
+                EXPECT_EQ(f->mask->loadedLayers, 1) << c.what;
+                EXPECT_EQ(f->mask->loadedLastIndex, 0) << c.what;
+                EXPECT_EQ(f->mask->mask, nullptr) << c.what;
+                EXPECT_EQ(f->mask->next, nullptr) << c.what;
             }
         }
         EXPECT_EQ(frames, c.h.lastIndex + 1) << c.what;
