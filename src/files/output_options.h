@@ -6,14 +6,29 @@
 
 enum DataOutputted : int32_t { GfxAttr = 0, AttrGfx = 1, GfxOnly = 2, AttrOnly = 3 };
 enum SortKey : int32_t {
-    KeyXChar = 0, KeyCharLine = 1, KeyYChar = 2, KeyMask = 3, KeyFrameNumber = 4, KeySprite = 5
+    KeyXChar = 0,
+    KeyCharLine = 1,
+    KeyYChar = 2,
+    KeyMask = 3,
+    KeyFrameNumber = 4,
+    KeySprite = 5
 };
 enum InterleaveMode : int32_t {
-    InterleaveLine = 0, InterleaveCharacter = 1, InterleaveColumn = 2, InterleaveFrames = 4, InterleaveSprite = 5
+    InterleaveLine = 0,
+    InterleaveCharacter = 1,
+    InterleaveColumn = 2,
+    InterleaveFrames = 4,
+    InterleaveSprite = 5
 };
 enum AsmType : int32_t {
-    AsmGeneric = 0, AsmTasm = 1, AsmEz80Way = 2, AsmTniAsm = 3,
-    AsmGenericHexDollar = 4, AsmGenericHex0x = 5, AsmTasmHex = 6, AsmTniAsmHex = 7
+    AsmGeneric = 0,
+    AsmTasm = 1,
+    AsmEz80Way = 2,
+    AsmTniAsm = 3,
+    AsmGenericHexDollar = 4,
+    AsmGenericHex0x = 5,
+    AsmTasmHex = 6,
+    AsmTniAsmHex = 7
 };
 
 struct OutputOptions {
@@ -33,5 +48,7 @@ struct OutputOptions {
     int32_t asmType = 0;
 
     // The attribute bits that a mask plane's attribute byte carries.
-    int AttrMaskByte() const { return attrMaskInk * 7 + attrMaskPaper * 56 + attrMaskBright * 64 + attrMaskFlash * 128; }
+    int AttrMaskByte() const {
+        return attrMaskInk * 7 + attrMaskPaper * 56 + attrMaskBright * 64 + attrMaskFlash * 128;
+    }
 };
