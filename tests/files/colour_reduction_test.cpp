@@ -128,6 +128,32 @@ TEST(ColourReduction, TwoColourCellsMapPixelByPixel) {
     for (int row = 0; row < 8; ++row) EXPECT_EQ(cell[row], row >= 6 ? 0xFF : 0x00) << row;
 }
 
+TEST(ColourReduction, DitheredCellsOfTwoColours) {
+    // Off-palette pixels: each lies 2500 or more from its nearest colour, so
+    // both cells are dithered between blue (1, dominant) and red (2).
+    struct Case {
+        const char* what;
+        Rgb other;
+        int otherPixels;  // the top-left pixels of the visiting order
+        int ink;
+    };
+    const Case cases[] = {
+        // The cell's mean asks for 21 of red on blue; red, the larger index,
+        // is the ink and its count is the mix's own.
+        {"larger second colour inks", {150, 28, 28}, 16, 21},
+        // The mean asks for only 18 or 19 red pixels, but 24 red ones cover
+        // at least 12 pixels and so bound the count from below.
+        {"second colour bounds the count", {120, 28, 110}, 24, 24},
+    };
+    for (const Case& c : cases) {
+        CellColours colours;
+        for (int p = 0; p < CellPixelCount; ++p) colours[p] = p < c.otherPixels ? c.other : Rgb{28, 28, 150};
+        uint8_t cell[CellBytes];
+        EXPECT_EQ(QuantiseCell(colours, cell), 0x0A) << c.what;
+        EXPECT_EQ(InkTotal(cell), c.ink) << c.what;
+    }
+}
+
 ChildSums EqualChildren(int capacity, int level) {
     ChildSums s;
     s.fill(capacity * level);
