@@ -121,6 +121,9 @@ void TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
     frameCount = graphic->frameCount;
     fileMenu->Append(IdFirstGraphicEntry + currentSlot, GraphicMenuLabel(currentSlot), wxEmptyString,
                      wxITEM_NORMAL);
+    // GTK keeps Ctrl+F1 for its help binding and never lets the menu see it;
+    // the frame's table takes the entry's key before that.
+    InstallMenuAccelerators();
 
     planeWidth = currentPlane->width;
     planeHeight = currentPlane->height;

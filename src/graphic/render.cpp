@@ -114,16 +114,18 @@ void WriteBitmapRow(Raster* bitmap, const uint8_t* numbers, int x0, int count, i
     for (int k = 1; k < K; ++k) std::memcpy(bitmap->At(x0 * K, y * K + k), first, bytes);
 }
 
+// A bitmap that cannot hold the plane at factor k + 1 is left alone.
+bool HoldsPlane(const Raster* b, const CellPlane& plane, int k) {
+    return b && b->width >= plane.width * (k + 1) && b->height >= plane.height * (k + 1);
+}
+
 // Renders pixels x0 <= x < xEnd, y0 <= y < yEnd of a picture into the three
 // bitmaps of target; each row is decoded once for all three factors.
 void RenderPicture(CellPlane& target, const CellPlane& frame, bool maskView, const RenderView& view, int x0,
                    int y0, int xEnd, int yEnd) {
     Raster* b[ZoomBitmapCount];
     for (int k = 0; k < ZoomBitmapCount; ++k) {
-        b[k] = target.bitmaps[k];
-        // A bitmap that cannot hold the plane is left alone.
-        if (b[k] && (b[k]->width < frame.width * (k + 1) || b[k]->height < frame.height * (k + 1)))
-            b[k] = nullptr;
+        b[k] = HoldsPlane(target.bitmaps[k], frame, k) ? target.bitmaps[k] : nullptr;
     }
     if (!b[0] && !b[1] && !b[2]) return;
     const int count = xEnd - x0;
@@ -183,11 +185,13 @@ void RenderPlanePixel(CellPlane& frame, const RenderView& view, int x, int y) {
     if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return;
     const Rgb normal = PixelColour(frame, view, x, y, false);
     for (int k = 0; k < ZoomBitmapCount; ++k)
-        if (Raster* b = frame.bitmaps[k]) FillSquare(*b, x * (k + 1), y * (k + 1), k + 1, normal);
+        if (HoldsPlane(frame.bitmaps[k], frame, k))
+            FillSquare(*frame.bitmaps[k], x * (k + 1), y * (k + 1), k + 1, normal);
     if (view.useMask == 1 && frame.mask) {
         const Rgb masked = PixelColour(frame, view, x, y, true);
         for (int k = 0; k < ZoomBitmapCount; ++k)
-            if (Raster* b = frame.mask->bitmaps[k]) FillSquare(*b, x * (k + 1), y * (k + 1), k + 1, masked);
+            if (HoldsPlane(frame.mask->bitmaps[k], frame, k))
+                FillSquare(*frame.mask->bitmaps[k], x * (k + 1), y * (k + 1), k + 1, masked);
     }
 }
 

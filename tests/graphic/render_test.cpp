@@ -207,6 +207,24 @@ TEST(RenderPlanePixel, MatchesAFullRender) {
     ExpectBitmapsFollowRule(*p, v, true);
 }
 
+// A bitmap smaller than the zoomed plane is never written, by either routine.
+TEST(RenderPlanePixel, LeavesBitmapsTooSmallForThePlaneAlone) {
+    auto p = RandomPlane(8, 8, true, 12);
+    for (CellPlane* plane : {p.get(), p->mask}) {
+        for (int k = 0; k < 3; ++k) {
+            plane->bitmaps[k] = new Raster(4 * (k + 1), 4 * (k + 1));
+            Fill(*plane->bitmaps[k], 0x66);
+        }
+    }
+    RenderView v;
+    v.useMask = 1;
+    RenderPlanePixel(*p, v, 5, 1);
+    RenderPlaneCells(*p, v, 0, 0, 1, 1);
+    for (CellPlane* plane : {p.get(), p->mask})
+        for (Raster* b : plane->bitmaps)
+            for (int i = 0; i < b->width * b->height * 3; ++i) ASSERT_EQ(b->pixels[size_t(i)], 0x66) << i;
+}
+
 // --- Zoomed pixels ------------------------------------------------------
 
 struct ZoomedFixture : ::testing::Test {

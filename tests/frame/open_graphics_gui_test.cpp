@@ -1,0 +1,155 @@
+// The list of open graphics: registering and presenting a graphic, the title,
+// the zoom fit and the accelerators of the File-menu entries.
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include <vector>
+
+#include "frame/command_ids.h"
+#include "frame/frame_fixture.h"
+#include "graphic/canvas.h"
+#include "graphic/palette.h"
+#include "graphic/render.h"
+
+namespace {
+using OpenGraphics = FrameTest;
+
+Rgb At(const Raster& r, int x, int y) {
+    const uint8_t* p = r.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+TEST_F(OpenGraphics, TitleIsTheNameWithFrameNumberAndCount) {
+    struct Case {
+        int frameNumber, frames;
+        const char* title;
+    };
+    const Case cases[] = {
+        {1, 1, "ship"}, {1, 2, "ship - [1/2]"}, {2, 5, "ship - [2/5]"}, {12, 999, "ship - [12/999]"}};
+    TheFrame& f = Start("\n");
+    auto* g = new Graphic(16, 16, false, 1);
+    g->name = "ship";
+    f.RegisterGraphic(g, false);
+    f.ShowCurrentGraphic();
+    for (const Case& c : cases) {
+        f.currentFrameNumber = c.frameNumber;
+        f.frameCount = c.frames;
+        f.UpdateTitle();
+        EXPECT_EQ(f.GetTitle(), c.title);
+    }
+}
+
+// The largest factor at which the plane is smaller than the visible area
+// in both directions; equal is too large.
+TEST_F(OpenGraphics, AutoZoomPicksTheLargestStrictlyFittingFactor) {
+    TheFrame& f = Start("\nAutoZoom=1;\nZoom=5;\n");
+    const wxSize client = f.scroller->GetClientSize();
+    // A height that fills the area exactly at some factor k of 2 or more.
+    int exact = 0;
+    for (int z = ZoomLevels - 1; z >= 1 && !exact; --z)
+        if (client.y % zoomTable[z] == 0) exact = z;
+    ASSERT_GT(exact, 0) << "visible height " << client.y;
+    struct Case {
+        const char* what;
+        int width, height;
+        bool fitZoom;
+        int zoomIndex;  // expected afterwards
+    };
+    const Case cases[] = {
+        {"height equal at the next factor", 1, client.y / zoomTable[exact], true, exact - 1},
+        {"wider than the area at x1: zoom kept", client.x, 8, true, exact - 1},
+        {"a new graphic is never fitted", 4, 4, false, exact - 1},
+        {"tiny: the largest factor", 1, 1, true, ZoomLevels - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.RegisterGraphic(new Graphic(c.width, c.height, false, 1), c.fitZoom);
+        EXPECT_EQ(f.zoomIndex, c.zoomIndex);
+        for (int z = 0; z < ZoomLevels; ++z)
+            EXPECT_EQ(f.menuBar->IsChecked(IdZoomFirst + z), z == c.zoomIndex);
+        EXPECT_EQ(f.canvasWidth, c.width * zoomTable[c.zoomIndex]);
+        EXPECT_EQ(f.canvasHeight, c.height * zoomTable[c.zoomIndex]);
+    }
+    // At the largest factor zoom in is disabled; leaving it enables it again
+    // and a fit down to x1 disables zoom out.
+    EXPECT_FALSE(f.toolBar->GetToolEnabled(IdZoomIn));
+    EXPECT_TRUE(f.toolBar->GetToolEnabled(IdZoomOut));
+    f.RegisterGraphic(new Graphic(client.x / 2, client.y / 2, false, 1), true);
+    EXPECT_EQ(f.zoomIndex, 0);
+    EXPECT_TRUE(f.toolBar->GetToolEnabled(IdZoomIn));
+    EXPECT_FALSE(f.toolBar->GetToolEnabled(IdZoomOut));
+    f.RegisterGraphic(new Graphic(2, 2, false, 1), true);
+    EXPECT_TRUE(f.toolBar->GetToolEnabled(IdZoomOut));
+}
+
+// Adding a graphic takes a closed selection's highlight off the previous
+// frame's cached bitmaps; presenting it resets the view and the history.
+TEST_F(OpenGraphics, AddingClearsTheSelectionMaskViewAndUndoHistory) {
+    TheFrame& f = Start("\nZoom=1;\n");
+    f.RegisterGraphic(new Graphic(32, 24, true, 1), false);
+    f.ShowCurrentGraphic();
+    CellPlane* first = f.currentPlane;
+    const Raster& zoom1 = *first->bitmaps[0];
+    f.selectionState = ClosedSelectionState;
+    f.selX0 = 3;
+    f.selY0 = 2;
+    f.selX1 = 13;
+    f.selY1 = 10;
+    f.RenderCells(0, 0, 2, 2);
+    ASSERT_EQ(At(zoom1, 5, 5), selectionPalette[7]);
+    f.viewMask = 1;
+    f.maskMenu->Check(IdViewMask, true);
+    f.undoList = new CellPlane(32, 24);
+    f.undoList->next = new CellPlane(32, 24);
+    f.undoCount = 2;
+    f.redoList = new CellPlane(32, 24);
+    f.redoCount = 1;
+    f.RegisterGraphic(new Graphic(40, 16, false, 2), false);
+    EXPECT_EQ(f.selectionState, NoSelectionState);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(At(zoom1, x, y), normalPalette[7]) << x << "," << y;
+
+    const int planesBefore = CellPlane::liveCount;
+    f.ShowCurrentGraphic();
+    EXPECT_EQ(f.viewMask, 0);
+    EXPECT_FALSE(f.maskMenu->IsChecked(IdViewMask));
+    EXPECT_EQ(f.useMask, 0);
+    EXPECT_FALSE(f.maskMenu->IsChecked(IdUseMask));
+    EXPECT_EQ(f.undoList, nullptr);
+    EXPECT_EQ(f.redoList, nullptr);
+    EXPECT_EQ(f.undoCount, 0);
+    EXPECT_EQ(f.redoCount, 0);
+    EXPECT_EQ(CellPlane::liveCount, planesBefore - 3);
+    EXPECT_EQ(f.selX0 | f.selY0 | f.selX1 | f.selY1, 0);
+    EXPECT_EQ(f.currentFrameNumber, 1);
+    EXPECT_EQ(f.canvas->GetSize(), wxSize(80, 32));
+}
+
+// The keys written in the entries' labels select over the focused canvas,
+// Ctrl+F1 included (GTK binds it to its help otherwise).
+TEST_F(OpenGraphics, EntryAcceleratorsReachTheFrameOverTheCanvas) {
+    TheFrame& f = Start("\n");
+    for (int i = 0; i < MaxOpenGraphics; ++i) f.RegisterGraphic(new Graphic(16, 16, false, i), false);
+    f.ShowCurrentGraphic();
+    std::vector<int> received;
+    f.Bind(
+        wxEVT_MENU, [&received](wxCommandEvent& e) { received.push_back(e.GetId()); }, IdFirstGraphicEntry,
+        IdFirstGraphicEntry + MaxOpenGraphics - 1);
+    f.Show();
+    f.Raise();
+    PumpEvents(300);
+    wxUIActionSimulator sim;
+    sim.MouseMove(f.scroller->GetScreenRect().GetPosition() + wxPoint(50, 50));
+    PumpEvents(100);
+    f.canvas->SetFocus();
+    PumpEvents(200);
+    ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
+    for (int key : {WXK_F1, WXK_F2, WXK_F10, WXK_F12}) {
+        SCOPED_TRACE(key - WXK_F1 + 1);
+        received.clear();
+        sim.Char(key, wxMOD_CONTROL);
+        PumpEvents(100);
+        EXPECT_EQ(received, std::vector<int>{IdFirstGraphicEntry + key - WXK_F1});
+    }
+}
+}  // namespace
