@@ -9,6 +9,7 @@
 #include "frame/command_ids.h"
 #include "frame/the_frame.h"
 #include "graphic/canvas.h"
+#include "graphic/canvas_redraw.h"
 #include "graphic/palette.h"
 #include "graphic/render.h"
 #include "graphic/translate.h"
@@ -132,7 +133,11 @@ void TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
     if (fitZoom && autoZoom) FitZoomToWindow();
     canvasWidth = planeWidth * zoomTable[zoomIndex];
     canvasHeight = planeHeight * zoomTable[zoomIndex];
-    RenderCells(0, 0, planeWidthChars, planeHeightChars);
+    // useMask still belongs to the graphic shown before; the mask planes of
+    // this one need their pictures before a mask view can show them.
+    RenderView view = RenderViewOf(*this);
+    view.useMask = graphic->layers - 1;
+    RenderPlaneCells(*currentPlane, view, 0, 0, planeWidthChars, planeHeightChars);
 }
 
 void TheFrame::ShowCurrentGraphic() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "frame/command_ids.h"
@@ -123,6 +124,34 @@ TEST_F(OpenGraphics, AddingClearsTheSelectionMaskViewAndUndoHistory) {
     EXPECT_EQ(f.selX0 | f.selY0 | f.selX1 | f.selY1, 0);
     EXPECT_EQ(f.currentFrameNumber, 1);
     EXPECT_EQ(f.canvas->GetSize(), wxSize(80, 32));
+}
+
+// A registered graphic's mask planes are rendered too, whatever the graphic
+// shown before it did with masks: the mask view at x1 to x3 shows them as
+// they are.
+TEST_F(OpenGraphics, MaskPlaneOfARegisteredGraphicIsRendered) {
+    TheFrame& f = Start("\nZoom=0;\n");
+    f.RegisterGraphic(new Graphic(8, 8, false, 1), false);
+    f.ShowCurrentGraphic();
+    ASSERT_EQ(f.useMask, 0);
+    auto* g = new Graphic(24, 16, true, 2);
+    CellPlane& frame = *g->firstFrame;
+    frame.SetPixel(3, 2, true);
+    frame.mask->SetPixel(3, 2, true);
+    frame.mask->SetPixel(20, 9, true);
+    for (Raster* b : frame.mask->bitmaps)
+        std::fill_n(b->pixels.get(), size_t(b->width) * b->height * 3, 0x5A);
+    f.RegisterGraphic(g, false);
+    const RenderView plain;
+    for (int k = 1; k <= 3; ++k) {
+        const Raster& b = *frame.mask->bitmaps[k - 1];
+        for (int Y = 0; Y < b.height; ++Y)
+            for (int X = 0; X < b.width; ++X)
+                ASSERT_EQ(At(b, X, Y), PixelColour(frame, plain, X / k, Y / k, true))
+                    << "zoom " << k << " at " << X << "," << Y;
+    }
+    EXPECT_EQ(At(*frame.mask->bitmaps[0], 3, 2), normalPalette[4]);   // graphic and mask
+    EXPECT_EQ(At(*frame.mask->bitmaps[0], 20, 9), normalPalette[0]);  // mask only
 }
 
 // The keys written in the entries' labels select over the focused canvas,
