@@ -16,14 +16,7 @@ DirtyRect dirtyRect;
 int32_t resizingCanvas = 0;
 int32_t forceFullRedraw = 0;
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(MyWindow, wxWindow)
-    EVT_PAINT(MyWindow::OnPaint)
-    EVT_ERASE_BACKGROUND(MyWindow::OnEraseBackground)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    MyWindow::MyWindow(wxWindow* parent, const wxPoint& position, const wxSize& size, long style)
+MyWindow::MyWindow(wxWindow* parent, const wxPoint& position, const wxSize& size, long style)
     : wxWindow(parent, wxID_ANY, position, size, style, "panel") {}
 
 MyWindow::~MyWindow() = default;
@@ -67,3 +60,10 @@ void MyWindow::OnPaint(wxPaintEvent&) {
     dirtyRect = {paint.x0, paint.y0, paint.x1, paint.y1};
     frame.RedrawPixelRect(dc, true);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyWindow, wxWindow)
+    EVT_PAINT(MyWindow::OnPaint)
+    EVT_ERASE_BACKGROUND(MyWindow::OnEraseBackground)
+wxEND_EVENT_TABLE()
+    // clang-format on
