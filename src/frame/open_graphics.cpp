@@ -16,6 +16,13 @@
 
 namespace {
 
+// A name comes from a file name, whose bytes need not be UTF-8; such a name
+// is shown byte for byte rather than as nothing.
+wxString NameText(const std::string& name) {
+    const wxString text = wxString::FromUTF8(name);
+    return text.empty() && !name.empty() ? wxString::From8BitData(name.data(), name.size()) : text;
+}
+
 void DeleteChain(CellPlane*& list) {
     delete list;  // a plane destroys the planes after it
     list = nullptr;
@@ -61,13 +68,13 @@ bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames) {
 }
 
 void TheFrame::UpdateTitle() {
-    wxString title = wxString::FromUTF8(currentGraphic->name);
+    wxString title = NameText(currentGraphic->name);
     if (frameCount >= 2) title << " - [" << currentFrameNumber << "/" << frameCount << "]";
     SetTitle(title);
 }
 
 wxString TheFrame::GraphicMenuLabel(int slot) const {
-    wxString label = wxString::FromUTF8(graphics[slot]->name);
+    wxString label = NameText(graphics[slot]->name);
     label << "\tCtrl-F" << (slot + 1);
     return label;
 }

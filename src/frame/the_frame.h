@@ -21,8 +21,10 @@
 class MyWindow;
 
 constexpr int MaxOpenGraphics = 12;
-constexpr int BackBufferWidth = 4096;
-constexpr int BackBufferHeight = 2048;
+// The largest window (4096 × 2048) plus the largest zoom factor: the view
+// is copied from up to one enlarged pixel into the buffer.
+constexpr int BackBufferWidth = 4096 + 48;
+constexpr int BackBufferHeight = 2048 + 48;
 extern const char* const StartupTitle;  // "Brixelo_QX r0014"
 
 class TheFrame : public wxFrame {

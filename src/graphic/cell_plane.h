@@ -12,18 +12,18 @@ struct Raster;
 // Attribute byte: bits 0-2 ink, 3-5 paper, 6 bright, 7 flash.
 using Attribute = uint8_t;
 
-constexpr int CellBytes = 9;          // 8 pixel rows and the attribute
+constexpr int CellBytes = 9;  // 8 pixel rows and the attribute
 constexpr int CellAttributeOffset = 8;
 constexpr Attribute NewCellAttribute = 0x38;  // paper white, ink black
 constexpr int MaxPlaneSize = 2048;
-constexpr int ZoomBitmapCount = 3;    // the plane at zoom 1, 2 and 3
+constexpr int ZoomBitmapCount = 3;  // the plane at zoom 1, 2 and 3
 
 struct CellPlane {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> cells;
-    CellPlane* mask = nullptr;                       // owned
-    CellPlane* next = nullptr;                       // owned, the rest of the chain
+    CellPlane* mask = nullptr;                                       // owned
+    CellPlane* next = nullptr;                                       // owned, the rest of the chain
     Raster* bitmaps[ZoomBitmapCount] = {nullptr, nullptr, nullptr};  // owned
     int32_t widthChars = 0;
     int32_t heightChars = 0;

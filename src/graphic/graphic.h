@@ -9,7 +9,7 @@
 struct Graphic {
     std::string name;
     std::string path;
-    int32_t layers = 1;      // 1: no mask; 2: every frame has a mask plane
+    int32_t layers = 1;  // 1: no mask; 2: every frame has a mask plane
     int32_t frameCount = 0;
     int32_t modified = 0;
     CellPlane* firstFrame = nullptr;  // owned; further frames through next

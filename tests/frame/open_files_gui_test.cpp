@@ -80,6 +80,14 @@ TEST_F(OpenFiles, AFailedFileIsReportedAndSkipped) {
     EXPECT_EQ(EntryLabels(), (std::vector<wxString>{"a\tCtrl-F1", "b\tCtrl-F2"}));
 }
 
+TEST_F(OpenFiles, NamesThatAreNotUtf8AreStillShown) {
+    // "caf" and the Latin-1 byte of e acute: a file name no UTF-8 decoder takes.
+    TheFrame& f = Start(Settings, {Native("caf\xe9.brx", 8, 8)});
+    ASSERT_EQ(f.graphicCount, 1);
+    EXPECT_EQ(f.GetTitle(), wxString::FromUTF8("caf\xc3\xa9"));
+    EXPECT_EQ(EntryLabels(), (std::vector<wxString>{wxString::FromUTF8("caf\xc3\xa9\tCtrl-F1")}));
+}
+
 TEST_F(OpenFiles, TwelveAtMostWithOneMessage) {
     std::vector<std::string> files;
     for (int i = 0; i < 14; ++i) files.push_back(Native("g" + std::to_string(i) + ".brx", 8, 8));

@@ -32,9 +32,6 @@ struct CanvasTest : ::testing::Test {
     std::vector<CanvasCopy> copies;
 
     void SetUp() override {
-        // GTK's overlay scroll indicators are painted over the canvas and
-        // would show in the pixels read back from the screen.
-        setenv("GTK_OVERLAY_SCROLLING", "0", 1);
         frame = new TheFrame(0, 0, 900, 700, args.argc(), args.argv());
         frame->Show();
         PumpEvents(200);

@@ -12,11 +12,10 @@ TEST(CellPlane, SizesRoundUpToWholeCells) {
         int w, h, storedW, storedH, wChars, hChars;
     };
     const Case cases[] = {
-        {9, 1, 9, 1, 2, 1},          // partial cells in both directions
-        {3000, 16, 2048, 16, 256, 2}, // over-size width lowered to 2048
-        {8, 8, 8, 8, 1, 1},
-        {2048, 2049, 2048, 2048, 256, 256},
-        {0, 0, 0, 0, 0, 0},           // the loader's placeholder frame
+        {9, 1, 9, 1, 2, 1},            // partial cells in both directions
+        {3000, 16, 2048, 16, 256, 2},  // over-size width lowered to 2048
+        {8, 8, 8, 8, 1, 1},           {2048, 2049, 2048, 2048, 256, 256},
+        {0, 0, 0, 0, 0, 0},  // the loader's placeholder frame
     };
     for (const Case& c : cases) {
         CellPlane p(c.w, c.h);

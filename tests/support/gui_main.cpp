@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "support/gui_harness.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
+    // Overlay scroll indicators would cover pixels that tests read back.
+    setenv("GTK_OVERLAY_SCROLLING", "0", 1);
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");

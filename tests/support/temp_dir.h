@@ -1,9 +1,9 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object goes.
+#include <cstdint>
 #include <string>
 #include <vector>
-#include <cstdint>
 
 class TempDir {
 public:
