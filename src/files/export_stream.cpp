@@ -307,6 +307,20 @@ std::vector<uint8_t> BuildAttributeStream(const Graphic& graphic, const StreamOp
     return out;
 }
 
+namespace {
+// The parts of the joined stream in output order: each block's graphic
+// bytes, with its attribute bytes (possibly none) before or after them.
+template <typename Part>
+void ForEachJoinPart(const BlockPlan& plan, bool attributesFirst, Part part) {
+    for (size_t j = 0; j < plan.blockCount; ++j) {
+        const size_t attributeBytes = plan.CarriesAttributes(j) ? plan.attributeBytes : 0;
+        if (attributesFirst) part(false, attributeBytes);
+        part(true, plan.graphicBytes);
+        if (!attributesFirst) part(false, attributeBytes);
+    }
+}
+}  // namespace
+
 std::vector<uint8_t> BuildExportStream(const Graphic& graphic, const StreamOptions& options) {
     const StreamOptions o = NormalizedStreamOptions(options);
     if (o.dataOutputted == GfxOnly) return BuildGraphicStream(graphic, o);
@@ -319,23 +333,12 @@ std::vector<uint8_t> BuildExportStream(const Graphic& graphic, const StreamOptio
     const uint8_t* g = gfx.data();
     const uint8_t* a = attr.data();
     uint8_t* dst = out.data();
-    const bool attrFirst = o.dataOutputted == AttrGfx;
-    for (size_t j = 0; j < plan.blockCount; ++j) {
-        const size_t aBytes = plan.CarriesAttributes(j) ? plan.attributeBytes : 0;
-        if (attrFirst) {
-            std::memcpy(dst, a, aBytes);
-            dst += aBytes;
-            a += aBytes;
-        }
-        std::memcpy(dst, g, plan.graphicBytes);
-        dst += plan.graphicBytes;
-        g += plan.graphicBytes;
-        if (!attrFirst) {
-            std::memcpy(dst, a, aBytes);
-            dst += aBytes;
-            a += aBytes;
-        }
-    }
+    ForEachJoinPart(plan, o.dataOutputted == AttrGfx, [&](bool graphicPart, size_t bytes) {
+        const uint8_t*& src = graphicPart ? g : a;
+        std::memcpy(dst, src, bytes);
+        dst += bytes;
+        src += bytes;
+    });
     return out;
 }
 
@@ -353,26 +356,15 @@ bool ScatterImportStream(Graphic& graphic, const StreamOptions& options, const u
         gfxSplit.resize(counts.graphicCount);
         attrSplit.resize(counts.attributeCount);
         const BlockPlan plan = MakeBlockPlan(graphic, o);
-        const bool attrFirst = o.dataOutputted == AttrGfx;
         const uint8_t* src = data;
         uint8_t* g = gfxSplit.data();
         uint8_t* a = attrSplit.data();
-        for (size_t j = 0; j < plan.blockCount; ++j) {
-            const size_t aBytes = plan.CarriesAttributes(j) ? plan.attributeBytes : 0;
-            if (attrFirst) {
-                std::memcpy(a, src, aBytes);
-                a += aBytes;
-                src += aBytes;
-            }
-            std::memcpy(g, src, plan.graphicBytes);
-            g += plan.graphicBytes;
-            src += plan.graphicBytes;
-            if (!attrFirst) {
-                std::memcpy(a, src, aBytes);
-                a += aBytes;
-                src += aBytes;
-            }
-        }
+        ForEachJoinPart(plan, o.dataOutputted == AttrGfx, [&](bool graphicPart, size_t bytes) {
+            uint8_t*& dst = graphicPart ? g : a;
+            std::memcpy(dst, src, bytes);
+            dst += bytes;
+            src += bytes;
+        });
         gfx = gfxSplit.data();
         attr = attrSplit.data();
     }
