@@ -3,12 +3,14 @@
 // the program path inside a fresh folder; destroyed when the test ends.
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/the_frame.h"
+#include "graphic/canvas.h"
 #include "support/gui_harness.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
@@ -22,6 +24,19 @@ protected:
         FrameArgs args(dir.Path(), files);
         frame = new TheFrame(-1, -1, -1, -1, args.argc(), args.argv());
         return *frame;
+    }
+
+    // Shows the window and gives the canvas the keyboard focus, with the
+    // pointer over it, as a user drawing there would have it.
+    void FocusCanvas(TheFrame& f) {
+        f.Show();
+        f.Raise();
+        PumpEvents(300);
+        wxUIActionSimulator sim;
+        sim.MouseMove(f.scroller->GetScreenRect().GetPosition() + wxPoint(50, 50));
+        PumpEvents(100);
+        f.canvas->SetFocus();
+        PumpEvents(200);
     }
 
     void TearDown() override {

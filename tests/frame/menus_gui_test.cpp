@@ -269,14 +269,8 @@ TEST_F(Menus, LabelAcceleratorsWorkOverTheFocusedCanvas) {
     std::vector<int> received;
     f.Bind(
         wxEVT_MENU, [&received](wxCommandEvent& e) { received.push_back(e.GetId()); }, 2001, 2080);
-    f.Show();
-    f.Raise();
-    PumpEvents(300);
+    FocusCanvas(f);
     wxUIActionSimulator sim;
-    sim.MouseMove(f.scroller->GetScreenRect().GetPosition() + wxPoint(50, 50));
-    PumpEvents(100);
-    f.canvas->SetFocus();
-    PumpEvents(200);
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
 
     for (const Key& k : keys) {

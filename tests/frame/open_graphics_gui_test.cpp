@@ -164,14 +164,8 @@ TEST_F(OpenGraphics, EntryAcceleratorsReachTheFrameOverTheCanvas) {
     f.Bind(
         wxEVT_MENU, [&received](wxCommandEvent& e) { received.push_back(e.GetId()); }, IdFirstGraphicEntry,
         IdFirstGraphicEntry + MaxOpenGraphics - 1);
-    f.Show();
-    f.Raise();
-    PumpEvents(300);
+    FocusCanvas(f);
     wxUIActionSimulator sim;
-    sim.MouseMove(f.scroller->GetScreenRect().GetPosition() + wxPoint(50, 50));
-    PumpEvents(100);
-    f.canvas->SetFocus();
-    PumpEvents(200);
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
     for (int key : {WXK_F1, WXK_F2, WXK_F10, WXK_F12}) {
         SCOPED_TRACE(key - WXK_F1 + 1);
