@@ -80,6 +80,21 @@ Walk<Byte> MakeWalk(G& graphic, const StreamOptions& o, bool attributes) {
     return w;
 }
 
+// Steps the loop counters from level `from` upwards like an odometer and
+// keeps each key's value in step; false once the outermost loop has ended.
+template <typename Byte>
+bool Advance(const Walk<Byte>& w, size_t (&counter)[KeyCount], size_t (&value)[KeyCount], int from) {
+    for (int i = from; i < KeyCount; ++i) {
+        if (++counter[i] < w.count[i]) {
+            value[w.keyAt[i]] = counter[i];
+            return true;
+        }
+        counter[i] = 0;
+        value[w.keyAt[i]] = 0;
+    }
+    return false;
+}
+
 // Calls visit(byte pointer) for every pixel byte in stream order. The
 // innermost level runs as a strided loop when its key moves inside one plane.
 template <typename Byte, typename Visit>
@@ -125,16 +140,7 @@ void WalkGraphic(const Walk<Byte>& w, Visit&& visit) {
                 for (size_t k = 0; k < innerCount; ++k) visit(address(k, m, x, line, y));
                 break;
         }
-        int i = 1;
-        for (; i < KeyCount; ++i) {
-            if (++counter[i] < w.count[i]) {
-                value[w.keyAt[i]] = counter[i];
-                break;
-            }
-            counter[i] = 0;
-            value[w.keyAt[i]] = 0;
-        }
-        if (i == KeyCount) return;
+        if (!Advance(w, counter, value, 1)) return;
     }
 }
 
@@ -154,16 +160,7 @@ void WalkAttributes(const Walk<Byte>& w, bool attrMask, FrameAttr&& frameAttr, M
         } else if (attrMask) {
             maskSlot();
         }
-        int i = 0;
-        for (; i < KeyCount; ++i) {
-            if (++counter[i] < w.count[i]) {
-                value[w.keyAt[i]] = counter[i];
-                break;
-            }
-            counter[i] = 0;
-            value[w.keyAt[i]] = 0;
-        }
-        if (i == KeyCount) return;
+        if (!Advance(w, counter, value, 0)) return;
     }
 }
 

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+const Rgb& PaletteColour(int number) {
+    return number < PaletteSize ? normalPalette[number] : selectionPalette[number - PaletteSize];
+}
+
 namespace {
 
 constexpr int SelectionPaletteBase = PaletteSize;  // palette numbers 20-39
@@ -18,7 +22,7 @@ struct ColourRuns {
     uint8_t run[PaletteNumbers][RunBytes];
     ColourRuns() {
         for (int n = 0; n < PaletteNumbers; ++n) {
-            const Rgb& c = n < PaletteSize ? normalPalette[n] : selectionPalette[n - PaletteSize];
+            const Rgb& c = PaletteColour(n);
             for (int i = 0; i < RunBytes; i += 3) {
                 run[n][i] = c.r;
                 if (i + 1 < RunBytes) run[n][i + 1] = c.g;
@@ -160,10 +164,6 @@ inline void CopyRun(uint8_t* dst, int number) {
 inline void PutColour(uint8_t* dst, int number) { std::memcpy(dst, Run(number), Raster::BytesPerPixel); }
 
 }  // namespace
-
-const Rgb& PaletteColour(int number) {
-    return number < PaletteSize ? normalPalette[number] : selectionPalette[number - PaletteSize];
-}
 
 Rgb PixelColour(const CellPlane& frame, const RenderView& view, int x, int y, bool maskView) {
     const Rgb* palette = view.InSelection(x, y) ? selectionPalette : normalPalette;
@@ -338,13 +338,8 @@ void PaintSquareRowsAt(int z, Raster& backBuffer, const CellPlane& frame, const 
 }  // namespace
 
 void PaintZoomedRect(Raster& backBuffer, const CellPlane& frame, const RenderView& view, PlaneRect rect) {
-    if (view.zoomIndex < FirstBackBufferZoomIndex || view.zoomIndex >= ZoomLevels) {
-        // The cached-bitmap factors never go through the back buffer; this
-        // keeps the function whole for them all the same.
-        for (int y = rect.y0; y < rect.y1; ++y)
-            for (int x = rect.x0; x < rect.x1; ++x) PaintZoomedPixel(backBuffer, frame, view, x, y);
-        return;
-    }
+    // Factors 1 to 3 are shown from the cached bitmaps, never the back buffer.
+    if (view.zoomIndex < FirstBackBufferZoomIndex || view.zoomIndex >= ZoomLevels) return;
     const int z = zoomTable[view.zoomIndex];
     const int originX = view.viewX / z, originY = view.viewY / z;
     // Only squares that reach into the back buffer are painted.

@@ -66,6 +66,7 @@ const Rgb& PaletteColour(int number);  // a palette number as above
 void PaintZoomedPixel(Raster& backBuffer, const CellPlane& frame, const RenderView& view, int x, int y);
 // The same for every pixel of rect (cut at the plane's cells), painted row
 // by row; gives exactly the pixels of PaintZoomedPixel called per pixel.
+// Only for the factors drawn through the back buffer (4 and up).
 void PaintZoomedRect(Raster& backBuffer, const CellPlane& frame, const RenderView& view, PlaneRect rect);
 
 // The scroller's view start and client size, in canvas pixels.

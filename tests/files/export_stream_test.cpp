@@ -134,6 +134,22 @@ TEST(ExportStream, CountsFollowLayersFramesAndAttributeMask) {
     }
 }
 
+// Five plain nested loops, level 4 outermost, each running over the count
+// of the key at its level (counts by key); visit gets the counter of every key.
+template <typename Visit>
+void PlainWalk(const int (&counts)[5], const StreamOptions& o, Visit visit) {
+    int c[5];
+    int key[5];
+    for (c[4] = 0; c[4] < counts[o.sortPriorities[4]]; ++c[4])
+        for (c[3] = 0; c[3] < counts[o.sortPriorities[3]]; ++c[3])
+            for (c[2] = 0; c[2] < counts[o.sortPriorities[2]]; ++c[2])
+                for (c[1] = 0; c[1] < counts[o.sortPriorities[1]]; ++c[1])
+                    for (c[0] = 0; c[0] < counts[o.sortPriorities[0]]; ++c[0]) {
+                        for (int level = 0; level < 5; ++level) key[o.sortPriorities[level]] = c[level];
+                        visit(key);
+                    }
+}
+
 // A plain rendering of the walk, one nested loop per level and one byte per
 // step, against which the strided walk is checked for every order.
 std::vector<uint8_t> ReferenceGraphicStream(const Graphic& g, const StreamOptions& o) {
@@ -142,21 +158,14 @@ std::vector<uint8_t> ReferenceGraphicStream(const Graphic& g, const StreamOption
     int levelOf[5];
     for (int i = 0; i < 5; ++i) levelOf[o.sortPriorities[i]] = i;
     std::vector<uint8_t> out;
-    int c[5];
-    for (c[4] = 0; c[4] < counts[o.sortPriorities[4]]; ++c[4])
-        for (c[3] = 0; c[3] < counts[o.sortPriorities[3]]; ++c[3])
-            for (c[2] = 0; c[2] < counts[o.sortPriorities[2]]; ++c[2])
-                for (c[1] = 0; c[1] < counts[o.sortPriorities[1]]; ++c[1])
-                    for (c[0] = 0; c[0] < counts[o.sortPriorities[0]]; ++c[0]) {
-                        const CellPlane* frame = g.Frame(c[levelOf[KeyFrameNumber]] + 1);
-                        const CellPlane* plane =
-                            g.layers == 2 && c[levelOf[KeyMask]] != o.maskFirst ? frame->mask : frame;
-                        int x = c[levelOf[KeyXChar]];
-                        const int line = c[levelOf[KeyCharLine]], y = c[levelOf[KeyYChar]];
-                        if (o.zigZag && levelOf[KeyXChar] < levelOf[KeyCharLine] && (line & 1))
-                            x = first.widthChars - 1 - x;
-                        out.push_back(plane->Cell(x, y)[line]);
-                    }
+    PlainWalk(counts, o, [&](const int(&key)[5]) {
+        const CellPlane* frame = g.Frame(key[KeyFrameNumber] + 1);
+        const CellPlane* plane = g.layers == 2 && key[KeyMask] != o.maskFirst ? frame->mask : frame;
+        int x = key[KeyXChar];
+        const int line = key[KeyCharLine], y = key[KeyYChar];
+        if (o.zigZag && levelOf[KeyXChar] < levelOf[KeyCharLine] && (line & 1)) x = first.widthChars - 1 - x;
+        out.push_back(plane->Cell(x, y)[line]);
+    });
     return out;
 }
 
@@ -181,21 +190,13 @@ TEST(ExportStream, GraphicStreamMatchesPlainWalkForEveryOrder) {
 std::vector<uint8_t> ReferenceAttributeStream(const Graphic& g, const StreamOptions& o) {
     const CellPlane& first = *g.firstFrame;
     const int counts[5] = {first.widthChars, 1, first.heightChars, g.layers, g.frameCount};
-    int levelOf[5];
-    for (int i = 0; i < 5; ++i) levelOf[o.sortPriorities[i]] = i;
     std::vector<uint8_t> out;
-    int c[5];
-    for (c[4] = 0; c[4] < counts[o.sortPriorities[4]]; ++c[4])
-        for (c[3] = 0; c[3] < counts[o.sortPriorities[3]]; ++c[3])
-            for (c[2] = 0; c[2] < counts[o.sortPriorities[2]]; ++c[2])
-                for (c[1] = 0; c[1] < counts[o.sortPriorities[1]]; ++c[1])
-                    for (c[0] = 0; c[0] < counts[o.sortPriorities[0]]; ++c[0]) {
-                        if (g.layers == 1 || c[levelOf[KeyMask]] == o.maskFirst)
-                            out.push_back(g.Frame(c[levelOf[KeyFrameNumber]] + 1)
-                                              ->Cell(c[levelOf[KeyXChar]], c[levelOf[KeyYChar]])[8]);
-                        else if (o.attrMask == 1)
-                            out.push_back(uint8_t(o.attrMaskByte));
-                    }
+    PlainWalk(counts, o, [&](const int(&key)[5]) {
+        if (g.layers == 1 || key[KeyMask] == o.maskFirst)
+            out.push_back(g.Frame(key[KeyFrameNumber] + 1)->Cell(key[KeyXChar], key[KeyYChar])[8]);
+        else if (o.attrMask == 1)
+            out.push_back(uint8_t(o.attrMaskByte));
+    });
     return out;
 }
 
