@@ -18,7 +18,7 @@
 #include <random>
 #include <vector>
 
-#include "graphic/canvas_redraw.h"
+#include "canvas/canvas_redraw.h"
 #include "graphic/render.h"
 
 namespace {

@@ -4,6 +4,8 @@ enum CommandId : int {
     IdAsmSubmenu = 2012,
     IdAsmFirst = 2013,           // 2013 + asmType
     IdFirstGraphicEntry = 2022,  // 2022 + slot
+    IdUndo = 2034,
+    IdRedo = 2035,
     IdUseMask = 2050,
     IdViewMask = 2051,
     IdPixelGrid = 2060,

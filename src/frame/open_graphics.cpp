@@ -8,8 +8,8 @@
 #include "files/report.h"
 #include "frame/command_ids.h"
 #include "frame/the_frame.h"
-#include "graphic/canvas.h"
-#include "graphic/canvas_redraw.h"
+#include "canvas/canvas.h"
+#include "canvas/canvas_redraw.h"
 #include "graphic/palette.h"
 #include "graphic/render.h"
 #include "graphic/translate.h"
@@ -23,10 +23,6 @@ wxString NameText(const std::string& name) {
     return text.empty() && !name.empty() ? wxString::From8BitData(name.data(), name.size()) : text;
 }
 
-void DeleteChain(CellPlane*& list) {
-    delete list;  // a plane destroys the planes after it
-    list = nullptr;
-}
 }  // namespace
 
 void ShowLimitMessage() { Report(Tr("Can't open more than 12 graphics"), Tr("Brixelo_QX")); }
@@ -103,13 +99,6 @@ void TheFrame::ResizeCanvas() {
     scroller->SetScrollbars(1, 1, canvasWidth, canvasHeight, 0, 0);
     canvas->SetSize(canvasWidth, canvasHeight);
     resizingCanvas = 0;
-}
-
-void TheFrame::ClearUndoRedo() {
-    DeleteChain(undoList);
-    DeleteChain(redoList);
-    undoCount = 0;
-    redoCount = 0;
 }
 
 void TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {

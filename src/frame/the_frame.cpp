@@ -8,7 +8,7 @@
 #include "files/settings_file.h"
 #include "frame/command_ids.h"
 #include "frame/resources.h"
-#include "graphic/canvas.h"
+#include "canvas/canvas.h"
 #include "graphic/translate.h"
 
 const char* const StartupTitle = "Brixelo_QX r0014";
@@ -98,9 +98,7 @@ TheFrame::~TheFrame() {
     graphicCount = 0;
     currentGraphic = nullptr;
     currentPlane = nullptr;
-    delete undoList;
-    delete redoList;
-    undoList = redoList = nullptr;
+    ClearUndoRedo();
 }
 
 void TheFrame::LayOutWindow() {
@@ -139,5 +137,16 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
     EVT_COMMAND_RANGE(IdPaperFirst, IdPaperLast, wxEVT_BUTTON, TheFrame::OnPaperButton)
     EVT_COMMAND_RANGE(IdBrightFirst, IdBrightLast, wxEVT_BUTTON, TheFrame::OnBrightButton)
     EVT_COMMAND_RANGE(IdFlashFirst, IdFlashLast, wxEVT_BUTTON, TheFrame::OnFlashButton)
+    // Undo and redo
+    EVT_MENU(IdUndo, TheFrame::OnUndo)
+    EVT_MENU(IdRedo, TheFrame::OnRedo)
+    // Mouse actions, cursor modes, clipboard, fills, auto mask
+
+    // Effects and their options
+
+    // File commands
+
+    // View, export, output options, frame and Use mask commands
+
 wxEND_EVENT_TABLE()
 // clang-format on

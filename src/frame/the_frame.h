@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "edit/editor_state.h"
 #include "files/output_options.h"
 #include "graphic/graphic.h"
 #include "graphic/raster.h"
@@ -27,7 +28,9 @@ constexpr int BackBufferWidth = 4096 + 48;
 constexpr int BackBufferHeight = 2048 + 48;
 extern const char* const StartupTitle;  // "Brixelo_QX r0014"
 
-class TheFrame : public wxFrame {
+// The editor state (selection, colours, modes, effect options, mask view,
+// undo lists, plane size) comes from EditorState under its own names.
+class TheFrame : public wxFrame, public EditorState {
 public:
     TheFrame(int x, int y, int width, int height, int argc, char** argv);
     ~TheFrame() override;
@@ -61,7 +64,21 @@ public:
     wxString GraphicMenuLabel(int slot) const;
     void FitZoomToWindow();
     void ResizeCanvas();
+
+    // --- Undo and redo ---------------------------------------------------
+    void SaveUndo(bool clearRedo);
+    void SaveRedo();
     void ClearUndoRedo();
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+
+    // --- Mouse actions, cursor modes, clipboard, fills, auto mask --------
+
+    // --- Effects and their options -----------------------------------------
+
+    // --- File commands: new, load, import, save, rename, close, quit -----
+
+    // --- View, export, output options, frame and Use mask commands -------
 
     // --- Keyboard -------------------------------------------------------------
     // Gives the frame an accelerator table holding the accelerator of every
@@ -73,13 +90,10 @@ public:
     // --- Fields, in declaration order ----------------------------------
     wxToolBar* toolBar = nullptr;
     int32_t windowWidth = 0, windowHeight = 0;
-    int32_t ink = 0, paper = 0, bright = 0, flash = 0;
     OutputOptions outputOptions;
-    int32_t effectsTarget = 0;
     int32_t defaultExport = 0;
     int32_t newGraphicCounter = 0;
     int32_t newSizeX = 0, newSizeY = 0;
-    bool effectsOnAttributes = false, effectsOnPixels = false, effectsShift = false, effectsByChar = false;
     int32_t warnCloseFile = 0, warnExitProgram = 0, warnSpriteRemove = 0, saveShowDialog = 0;
     bool rememberOpenFilePath = false, rememberImportImagePath = false, rememberSavePath = false,
          rememberExportDataPath = false, rememberExportImagePath = false;
@@ -111,22 +125,12 @@ public:
     Graphic* graphics[MaxOpenGraphics] = {};
     Graphic* currentGraphic = nullptr;
     CellPlane* currentPlane = nullptr;
-    CellPlane* undoList = nullptr;
-    CellPlane* redoList = nullptr;
-    CellPlane* snapshot = nullptr;
     int32_t graphicCount = 0, currentSlot = 0;
-    int32_t viewMask = 0;
-    int32_t useMask = 0;
     int32_t currentFrameNumber = 0, frameCount = 0;
-    int32_t undoCount = 0, redoCount = 0;
-    int32_t cursorMode = 0, basicMode = 0, leftAction = 0, rightAction = 0, lastMouseX = 0, lastMouseY = 0;
     bool pixelGrid = false, charGrid = false;
-    int32_t selectionState = 0;
-    int32_t planeWidthChars = 0, planeHeightChars = 0;
-    int32_t selX0 = 0, selY0 = 0, selX1 = 0, selY1 = 0;
     int32_t zoomIndex = 0;
     bool autoZoom = false;
-    int32_t planeWidth = 1, planeHeight = 1, canvasWidth = 1, canvasHeight = 1;
+    int32_t canvasWidth = 1, canvasHeight = 1;
     Raster backBuffer{BackBufferWidth, BackBufferHeight};
 
 private:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/the_frame.h"
-#include "graphic/canvas.h"
+#include "canvas/canvas.h"
 #include "support/gui_harness.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"

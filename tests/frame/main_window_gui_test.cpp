@@ -2,7 +2,7 @@
 #include <wx/statusbr.h>
 
 #include "frame/frame_fixture.h"
-#include "graphic/canvas.h"
+#include "canvas/canvas.h"
 
 namespace {
 using MainWindow = FrameTest;

@@ -5,7 +5,7 @@
 
 #include "frame/frame_fixture.h"
 #include "frame/resources.h"
-#include "graphic/canvas.h"
+#include "canvas/canvas.h"
 
 namespace {
 using Menus = FrameTest;

@@ -5,7 +5,7 @@
 
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
-#include "graphic/canvas.h"
+#include "canvas/canvas.h"
 #include "graphic/palette.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
-#include "graphic/canvas.h"
+#include "canvas/canvas.h"
 #include "graphic/palette.h"
 #include "graphic/render.h"
 

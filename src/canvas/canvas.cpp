@@ -1,18 +1,17 @@
 // The canvas window: its paint handler decides how much of the view must be
 // drawn again; the drawing itself is done by the main window's redraw
 // routines.
-#include "graphic/canvas.h"
+#include "canvas/canvas.h"
 
 #include <wx/dcclient.h>
 
 #include <algorithm>
 
 #include "frame/the_frame.h"
-#include "graphic/canvas_redraw.h"
+#include "canvas/canvas_redraw.h"
 
 int32_t viewX = 0, viewY = 0, clientWidth = 0, clientHeight = 0;
 int32_t lastViewX = 0, lastViewY = 0, lastClientWidth = 0, lastClientHeight = 0;
-DirtyRect dirtyRect;
 int32_t resizingCanvas = 0;
 int32_t forceFullRedraw = 0;
 

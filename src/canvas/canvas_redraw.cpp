@@ -1,7 +1,7 @@
 // The drawing methods of the main window: rendering the current frame into
 // its cached bitmaps and the back buffer, and copying the result to the
 // canvas.
-#include "graphic/canvas_redraw.h"
+#include "canvas/canvas_redraw.h"
 
 #include <wx/rawbmp.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "frame/the_frame.h"
-#include "graphic/canvas.h"
+#include "canvas/canvas.h"
 
 std::function<void(const CanvasCopy&)> canvasCopyObserver;
 

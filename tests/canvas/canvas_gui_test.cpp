@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frame/the_frame.h"
-#include "graphic/canvas.h"
-#include "graphic/canvas_redraw.h"
+#include "canvas/canvas.h"
+#include "canvas/canvas_redraw.h"
 #include "graphic/render.h"
 #include "support/gui_harness.h"
 #include "support/temp_dir.h"

@@ -6,19 +6,14 @@
 
 #include <cstdint>
 
-class TheFrame;
+#include "graphic/dirty_rect.h"
 
-struct DirtyRect {
-    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1 and y1 exclusive
-};
+class TheFrame;
 
 // The scroller's view start and client size, refreshed by every redraw.
 extern int32_t viewX, viewY, clientWidth, clientHeight;
 // The same four values as they were at the last copy to the canvas.
 extern int32_t lastViewX, lastViewY, lastClientWidth, lastClientHeight;
-// What to redraw: in character cells for the effects, in pixels for
-// RedrawPixelRect; Copy uses it as its working rectangle.
-extern DirtyRect dirtyRect;
 // Set around programmatic canvas resizes: the paint handler draws nothing.
 extern int32_t resizingCanvas;
 // Set on window activation: the next paint after a scroll redraws it all.

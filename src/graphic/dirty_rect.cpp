@@ -1,0 +1,3 @@
+#include "graphic/dirty_rect.h"
+
+DirtyRect dirtyRect;
