@@ -146,7 +146,9 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
 
     // File commands
 
-    // View, export, output options, frame and Use mask commands
+    // View commands
+
+    // Export, import, output options, frame and Use mask commands
 
 wxEND_EVENT_TABLE()
 // clang-format on

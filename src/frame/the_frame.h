@@ -78,7 +78,11 @@ public:
 
     // --- File commands: new, load, import, save, rename, close, quit -----
 
-    // --- View, export, output options, frame and Use mask commands -------
+    // --- View commands ---------------------------------------------------
+    void ZoomIn();
+    void ZoomOut();
+
+    // --- Export, import, output options, frame and Use mask commands -----
 
     // --- Keyboard -------------------------------------------------------------
     // Gives the frame an accelerator table holding the accelerator of every
