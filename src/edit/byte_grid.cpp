@@ -111,7 +111,8 @@ void MoveSequence(uint8_t* first, size_t n, size_t step, bool towardsStart, bool
 
 void MoveHorizontally(ByteGrid& grid, int step, bool towardsStart, bool shift, uint8_t fill) {
     if (step <= 0 || step >= grid.width) return;
-    for (int y = 0; y < grid.height; ++y) MoveSequence(grid.Row(y), grid.width, step, towardsStart, shift, fill);
+    for (int y = 0; y < grid.height; ++y)
+        MoveSequence(grid.Row(y), grid.width, step, towardsStart, shift, fill);
 }
 
 void MoveVertically(ByteGrid& grid, int step, bool towardsStart, bool shift, uint8_t fill) {

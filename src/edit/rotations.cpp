@@ -14,11 +14,13 @@ PlaneRect TurnRegion(const EffectTarget& target, const PlaneRect& region, bool c
     const PlaneRect cells = CharacterRange(square);
     if (square.Empty()) return {};
     if (target.onPixels)
-        WritePixels(*target.pixels, square.x0, square.y0, Turned(ReadPixels(*target.pixels, square), clockwise));
+        WritePixels(*target.pixels, square.x0, square.y0,
+                    Turned(ReadPixels(*target.pixels, square), clockwise));
     // Attributes turn only as whole characters; x0 and y0 then lie at the
     // same place in their characters, so the block is square.
     const bool onGrid = square.x1 % 8 == 0 && square.y1 % 8 == 0;
     if (target.onAttributes && onGrid)
-        WriteAttributes(*target.frame, cells.x0, cells.y0, Turned(ReadAttributes(*target.frame, cells), clockwise));
+        WriteAttributes(*target.frame, cells.x0, cells.y0,
+                        Turned(ReadAttributes(*target.frame, cells), clockwise));
     return cells;
 }

@@ -24,8 +24,8 @@ void TheFrame::ShowEffectsOptions() {
     effectsTopSizer = new wxBoxSizer(wxVERTICAL);
 
     const wxString choices[] = {Text("Pixels and Attributes"), Text("Pixels"), Text("Attributes")};
-    effectsTargetBox = new wxRadioBox(&dialog, IdEffectsTargetBox, Text("Effects affect to:"), wxDefaultPosition,
-                                      wxDefaultSize, 3, choices, 1, wxRA_SPECIFY_COLS);
+    effectsTargetBox = new wxRadioBox(&dialog, IdEffectsTargetBox, Text("Effects affect to:"),
+                                      wxDefaultPosition, wxDefaultSize, 3, choices, 1, wxRA_SPECIFY_COLS);
     effectsShiftBox = new wxCheckBox(&dialog, IdEffectsShiftBox, Text("Shift (instead rotation) "));
     effectsByCharBox = new wxCheckBox(&dialog, IdEffectsByCharBox, Text("Character rotation/shift"));
     effectsTopSizer->Add(effectsTargetBox, 0, ItemFlags, ItemBorder);
@@ -49,6 +49,19 @@ void TheFrame::ShowEffectsOptions() {
     effectsTopSizer->Fit(&dialog);
     dialog.Centre(wxBOTH);
     effectsTargetBox->SetFocus();
+    // GTK gives Enter to a focused radio or check button, which does nothing
+    // with it; Enter presses OK unless a button has the focus.
+    dialog.Bind(wxEVT_CHAR_HOOK, [ok](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+        if (enter && event.GetModifiers() == wxMOD_NONE && !wxDynamicCast(wxWindow::FindFocus(), wxButton)) {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(ok);
+            ok->Command(click);
+            return;
+        }
+        event.Skip();
+    });
     if (dialog.ShowModal() == wxID_OK) {
         SetEffectsTarget(*this, effectsTargetBox->GetSelection());
         effectsShift = effectsShiftBox->GetValue();

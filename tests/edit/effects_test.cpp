@@ -104,7 +104,8 @@ TEST(Effects, TargetDecidesWhatChanges) {
                 };
                 auto attributesOf = [](const std::vector<uint8_t>& cells) {
                     std::vector<uint8_t> a;
-                    for (size_t i = CellAttributeOffset; i < cells.size(); i += CellBytes) a.push_back(cells[i]);
+                    for (size_t i = CellAttributeOffset; i < cells.size(); i += CellBytes)
+                        a.push_back(cells[i]);
                     return a;
                 };
                 const bool framePixels = !maskView && target == 1;
@@ -118,15 +119,14 @@ TEST(Effects, TargetDecidesWhatChanges) {
 TEST(Effects, FlipOfAnUnalignedRegionMirrorsPixelsInsideAndWholeCharacters) {
     CellPlane p(24, 8);
     for (int y = 0; y < 8; ++y) p.SetPixel(4, y, true);  // first column of the region
-    p.SetPixel(2, 0, true);                               // outside it, in the same character
+    p.SetPixel(2, 0, true);                              // outside it, in the same character
     p.Cell(0, 0)[8] = 0x01;
     p.Cell(1, 0)[8] = 0x02;
     p.Cell(2, 0)[8] = 0x03;
     EffectTarget t{&p, &p, true, true};
     EXPECT_EQ(XFlip(t, {4, 0, 12, 8}), (PlaneRect{0, 0, 2, 1}));
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 24; ++x)
-            EXPECT_EQ(p.Pixel(x, y), x == 11 || (x == 2 && y == 0)) << x << "," << y;
+        for (int x = 0; x < 24; ++x) EXPECT_EQ(p.Pixel(x, y), x == 11 || (x == 2 && y == 0)) << x << "," << y;
     EXPECT_EQ(p.Cell(0, 0)[8], 0x02);
     EXPECT_EQ(p.Cell(1, 0)[8], 0x01);
     EXPECT_EQ(p.Cell(2, 0)[8], 0x03);
@@ -164,19 +164,29 @@ TEST(Effects, MatchTheReferenceAndTwiceIsTheIdentity) {
         const PlaneRect region = RandomRegion(rng, width, height);
         const PlaneRect cells = CharacterRange(region);
         const EffectTarget t = f.Target(target, maskView);
-        SCOPED_TRACE(testing::Message() << width << "x" << height << " region " << region.x0 << "," << region.y0
-                                        << "-" << region.x1 << "," << region.y1 << " target " << target
-                                        << " mask " << maskView);
+        SCOPED_TRACE(testing::Message()
+                     << width << "x" << height << " region " << region.x0 << "," << region.y0 << "-"
+                     << region.x1 << "," << region.y1 << " target " << target << " mask " << maskView);
         struct Case {
             const char* name;
             PlaneRect (*effect)(const EffectTarget&, const PlaneRect&);
             PixelMap pixel, attribute;  // attribute: null for in-place effects
         };
         const Case cases[] = {
-            {"XFlip", XFlip, [&](int x, int y) { return std::pair{region.x0 + region.x1 - 1 - x, y}; },
-             [&](int c, int r) { return std::pair{cells.x0 + cells.x1 - 1 - c, r}; }},
-            {"YFlip", YFlip, [&](int x, int y) { return std::pair{x, region.y0 + region.y1 - 1 - y}; },
-             [&](int c, int r) { return std::pair{c, cells.y0 + cells.y1 - 1 - r}; }},
+            {"XFlip", XFlip,
+             [&](int x, int y) {
+                 return std::pair{region.x0 + region.x1 - 1 - x, y};
+             },
+             [&](int c, int r) {
+                 return std::pair{cells.x0 + cells.x1 - 1 - c, r};
+             }},
+            {"YFlip", YFlip,
+             [&](int x, int y) {
+                 return std::pair{x, region.y0 + region.y1 - 1 - y};
+             },
+             [&](int c, int r) {
+                 return std::pair{c, cells.y0 + cells.y1 - 1 - r};
+             }},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);

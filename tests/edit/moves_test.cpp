@@ -26,7 +26,8 @@ TEST(Moves, PixelStepLeftRotatesOrShiftsTheRow) {
         CellPlane p(16, 1);
         p.SetPixel(0, 0, true);
         EffectTarget t{&p, &p, true, true};
-        EXPECT_EQ(MoveRegion(t, {0, 0, 16, 1}, MoveDirection::Left, Options(false, shift)), (PlaneRect{0, 0, 2, 1}));
+        EXPECT_EQ(MoveRegion(t, {0, 0, 16, 1}, MoveDirection::Left, Options(false, shift)),
+                  (PlaneRect{0, 0, 2, 1}));
         EXPECT_EQ(SetPixelsOfRow(p, 0, 16), shift ? std::vector<int>{} : std::vector<int>{15});
     }
 }
@@ -39,8 +40,10 @@ TEST(Moves, PixelStepMovesPixelsWhateverTheTargetAndNeverAttributes) {
     CellPlane old(32, 16);
     old.cells = before;
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) EXPECT_EQ(f.frame.Pixel(x, y), old.Pixel((x + 31) % 32, y)) << x << "," << y;
-    for (int i = CellAttributeOffset; i < int(before.size()); i += CellBytes) EXPECT_EQ(f.frame.cells[i], before[i]);
+        for (int x = 0; x < 32; ++x)
+            EXPECT_EQ(f.frame.Pixel(x, y), old.Pixel((x + 31) % 32, y)) << x << "," << y;
+    for (int i = CellAttributeOffset; i < int(before.size()); i += CellBytes)
+        EXPECT_EQ(f.frame.cells[i], before[i]);
     EXPECT_EQ(f.frame.mask->cells, maskBefore);
 }
 
@@ -85,7 +88,8 @@ TEST(Moves, CharacterStepLeftOverTheWholeScreenMovesPixelsAndAttributes) {
     for (int r = 0; r < 24; ++r)
         for (int c = 0; c < 32; ++c)
             for (int i = 0; i < CellBytes; ++i)
-                ASSERT_EQ(f.frame.Cell(c, r)[i], old.Cell((c + 1) % 32, r)[i]) << c << "," << r << " byte " << i;
+                ASSERT_EQ(f.frame.Cell(c, r)[i], old.Cell((c + 1) % 32, r)[i])
+                    << c << "," << r << " byte " << i;
     EXPECT_EQ(f.frame.mask->cells, maskBefore);
 }
 
@@ -96,7 +100,8 @@ TEST(Moves, CharacterStepUpShiftingClearsTheBottom) {
     CellPlane old(16, 24);
     old.cells = before;
     for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 16; ++x) EXPECT_EQ(f.frame.Pixel(x, y), y < 16 && old.Pixel(x, y + 8)) << x << "," << y;
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(f.frame.Pixel(x, y), y < 16 && old.Pixel(x, y + 8)) << x << "," << y;
     for (int c = 0; c < 2; ++c) {
         EXPECT_EQ(f.frame.Cell(c, 0)[8], old.Cell(c, 1)[8]);
         EXPECT_EQ(f.frame.Cell(c, 1)[8], old.Cell(c, 2)[8]);
@@ -167,10 +172,10 @@ TEST(Moves, MatchTheReferenceOnRandomPlanes) {
         const int32_t target = int32_t(rng() % 3);
         const EffectOptions o = Options(byChar, shift, target);
         const EffectTarget t = f.Target(target, maskView);
-        SCOPED_TRACE(testing::Message() << width << "x" << height << " region " << region.x0 << "," << region.y0
-                                        << "-" << region.x1 << "," << region.y1 << " direction "
-                                        << int(direction) << " char " << byChar << " shift " << shift
-                                        << " target " << target << " mask " << maskView);
+        SCOPED_TRACE(testing::Message()
+                     << width << "x" << height << " region " << region.x0 << "," << region.y0 << "-"
+                     << region.x1 << "," << region.y1 << " direction " << int(direction) << " char " << byChar
+                     << " shift " << shift << " target " << target << " mask " << maskView);
         const bool horizontal = direction == MoveDirection::Left || direction == MoveDirection::Right;
         const int extent = horizontal ? region.x1 - region.x0 : region.y1 - region.y0;
         const bool moves = extent >= (byChar ? 9 : 2);
@@ -201,16 +206,17 @@ TEST(Moves, RotatingRoundTheExtentIsTheIdentity) {
         EffectFrame f(64, 48, unsigned(round) + 500);
         const bool byChar = round % 2;
         PlaneRect region = RandomRegion(rng, 64, 48);
-        if (byChar) region = {region.x0 / 8 * 8, region.y0 / 8 * 8, region.x0 / 8 * 8 + 16 + 8 * int(rng() % 3),
-                              region.y0 / 8 * 8 + 16 + 8 * int(rng() % 3)};
+        if (byChar)
+            region = {region.x0 / 8 * 8, region.y0 / 8 * 8, region.x0 / 8 * 8 + 16 + 8 * int(rng() % 3),
+                      region.y0 / 8 * 8 + 16 + 8 * int(rng() % 3)};
         region = RegionInside(f.frame, region);
         const int d = byChar ? 8 : 1;
         const int k = int(rng() % 4);
         const bool horizontal = k < 2;
         const int extent = horizontal ? region.x1 - region.x0 : region.y1 - region.y0;
         if (extent < (byChar ? 9 : 2)) continue;
-        SCOPED_TRACE(testing::Message() << "region " << region.x0 << "," << region.y0 << "-" << region.x1 << ","
-                                        << region.y1 << " direction " << k << " char " << byChar);
+        SCOPED_TRACE(testing::Message() << "region " << region.x0 << "," << region.y0 << "-" << region.x1
+                                        << "," << region.y1 << " direction " << k << " char " << byChar);
         const EffectTarget t = f.Target(0, false);
         const auto before = f.Bytes();
         MoveRegion(t, region, directions[k], Options(byChar, false));

@@ -20,7 +20,8 @@ TEST(Rotations, TwoByTwoSquareTurnsEitherWay) {
         p.SetPixel(0, 0, true);
         EffectTarget t{&p, &p, true, true};
         EXPECT_EQ(TurnRegion(t, {0, 0, 2, 2}, clockwise), (PlaneRect{0, 0, 1, 1}));
-        EXPECT_EQ(SetPixels(p), (std::vector<std::pair<int, int>>{clockwise ? std::pair{1, 0} : std::pair{0, 1}}));
+        EXPECT_EQ(SetPixels(p),
+                  (std::vector<std::pair<int, int>>{clockwise ? std::pair{1, 0} : std::pair{0, 1}}));
     }
 }
 
@@ -55,7 +56,8 @@ TEST(Rotations, SquareAndItsAttributeBlock) {
                     // The source of (x, y): the inverse of the turn.
                     const int sx = clockwise ? x0 + j : x0 + s - 1 - j;
                     const int sy = clockwise ? y0 + s - 1 - i : y0 + i;
-                    ASSERT_EQ(f.frame.Pixel(x, y), inSquare ? old.Pixel(sx, sy) : old.Pixel(x, y)) << x << "," << y;
+                    ASSERT_EQ(f.frame.Pixel(x, y), inSquare ? old.Pixel(sx, sy) : old.Pixel(x, y))
+                        << x << "," << y;
                 }
             const int n = c.cells.x1 - c.cells.x0;
             for (int r = 0; r < 24; ++r)
@@ -78,7 +80,8 @@ TEST(Rotations, MaskViewTurnsTheMaskAndNoAttribute) {
     CellPlane old(16, 16);
     old.cells = maskBefore;
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) EXPECT_EQ(f.frame.mask->Pixel(x, y), old.Pixel(y, 15 - x)) << x << "," << y;
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(f.frame.mask->Pixel(x, y), old.Pixel(y, 15 - x)) << x << "," << y;
 }
 
 TEST(Rotations, SideOneChangesNothing) {
@@ -104,16 +107,17 @@ TEST(Rotations, MatchTheReferenceAndFourTurnsAreTheIdentity) {
         const int32_t target = int32_t(rng() % 3);
         const bool maskView = rng() % 4 == 0, clockwise = rng() % 2;
         const EffectTarget t = f.Target(target, maskView);
-        SCOPED_TRACE(testing::Message() << width << "x" << height << " region " << region.x0 << "," << region.y0
-                                        << "-" << region.x1 << "," << region.y1 << " target " << target
-                                        << " mask " << maskView << " clockwise " << clockwise);
+        SCOPED_TRACE(testing::Message() << width << "x" << height << " region " << region.x0 << ","
+                                        << region.y0 << "-" << region.x1 << "," << region.y1 << " target "
+                                        << target << " mask " << maskView << " clockwise " << clockwise);
         const PlaneRect sq = TurnSquare(region);
         const int s = sq.x1 - sq.x0;
         PlaneCopy expected(f.frame);
         if (t.onPixels)
             ReferencePixels(maskView ? *expected.plane->mask : *expected.plane, sq, sq, [&](int x, int y) {
                 const int i = x - sq.x0, j = y - sq.y0;
-                return clockwise ? std::pair{sq.x0 + s - 1 - j, sq.y0 + i} : std::pair{sq.x0 + j, sq.y0 + s - 1 - i};
+                return clockwise ? std::pair{sq.x0 + s - 1 - j, sq.y0 + i}
+                                 : std::pair{sq.x0 + j, sq.y0 + s - 1 - i};
             });
         const PlaneRect cells = CharacterRange(sq);
         if (t.onAttributes && sq.x1 % 8 == 0 && sq.y1 % 8 == 0) {
