@@ -124,16 +124,8 @@ void MoveVertically(ByteGrid& grid, int step, bool towardsStart, bool shift, uin
 ByteGrid Turned(const ByteGrid& square, bool clockwise) {
     const int n = square.width;
     ByteGrid out(n, n);
-    // In blocks, so that the column reads of a large square stay in cache.
-    constexpr int Block = 64;
-    for (int by = 0; by < n; by += Block)
-        for (int bx = 0; bx < n; bx += Block) {
-            const int ey = std::min(by + Block, n), ex = std::min(bx + Block, n);
-            for (int y = by; y < ey; ++y) {
-                uint8_t* row = out.Row(y);
-                for (int x = bx; x < ex; ++x)
-                    row[x] = clockwise ? square.At(y, n - 1 - x) : square.At(n - 1 - y, x);
-            }
-        }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            out.At(x, y) = clockwise ? square.At(y, n - 1 - x) : square.At(n - 1 - y, x);
     return out;
 }

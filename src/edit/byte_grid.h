@@ -43,5 +43,6 @@ void MirrorColumns(ByteGrid& grid);  // top to bottom
 // be below the extent.
 void MoveHorizontally(ByteGrid& grid, int step, bool towardsStart, bool shift, uint8_t fill);
 void MoveVertically(ByteGrid& grid, int step, bool towardsStart, bool shift, uint8_t fill);
-// A quarter turn of a square grid, clockwise as seen with y growing down.
+// A quarter turn of a square grid, clockwise as seen with y growing down;
+// for the small grids of attributes (the pixels turn as packed bits).
 ByteGrid Turned(const ByteGrid& square, bool clockwise);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edit/bit_square.h"
 #include "edit/byte_grid.h"
 
 PlaneRect TurnSquare(const PlaneRect& region) {
@@ -13,9 +14,15 @@ PlaneRect TurnRegion(const EffectTarget& target, const PlaneRect& region, bool c
     const PlaneRect square = TurnSquare(RegionInside(*target.frame, region));
     const PlaneRect cells = CharacterRange(square);
     if (square.Empty()) return {};
-    if (target.onPixels)
-        WritePixels(*target.pixels, square.x0, square.y0,
-                    Turned(ReadPixels(*target.pixels, square), clockwise));
+    if (target.onPixels) {
+        // Clockwise (i, j) goes to (s - 1 - j, i): the rows reversed, then
+        // transposed; anticlockwise the other way round.
+        BitSquare bits = ReadBitSquare(*target.pixels, square.x0, square.y0, square.x1 - square.x0);
+        if (clockwise) ReverseRows(bits);
+        bits = Transposed(bits);
+        if (!clockwise) ReverseRows(bits);
+        WriteBitSquare(*target.pixels, square.x0, square.y0, bits);
+    }
     // Attributes turn only as whole characters; x0 and y0 then lie at the
     // same place in their characters, so the block is square.
     const bool onGrid = square.x1 % 8 == 0 && square.y1 % 8 == 0;
