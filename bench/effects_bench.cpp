@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "edit/effects.h"
 #include "edit/moves.h"
 #include "edit/rotations.h"
@@ -17,21 +18,6 @@
 #include "graphic/render.h"
 
 namespace {
-
-constexpr int Repeats = 7;
-
-// Best of several runs, in milliseconds.
-double Time(const std::function<void()>& work) {
-    work();  // first touch of the pages
-    double best = 1e30;
-    for (int i = 0; i < Repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    return best;
-}
 
 volatile uint8_t sink;
 
@@ -44,13 +30,9 @@ void Report(const char* what, double ms, double baseMs, const char* base, double
 }  // namespace
 
 int main() {
-    CellPlane frame(MaxPlaneSize, MaxPlaneSize);
-    frame.mask = new CellPlane(MaxPlaneSize, MaxPlaneSize);
+    const std::unique_ptr<CellPlane> largest = LargestFrameWithMask(1);
+    CellPlane& frame = *largest;
     std::mt19937 rng(1);
-    for (uint8_t& b : frame.cells) b = uint8_t(rng());
-    for (uint8_t& b : frame.mask->cells) b = uint8_t(rng());
-    frame.CreateZoomBitmaps();
-    frame.mask->CreateZoomBitmaps();
     RenderView view;
     view.useMask = 1;
     const PlaneRect whole{0, 0, MaxPlaneSize, MaxPlaneSize};
