@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "canvas/canvas_redraw.h"
 #include "graphic/render.h"
 
@@ -28,21 +29,6 @@ public:
     bool OnInit() override { return true; }
 };
 
-constexpr int Repeats = 7;
-
-// Best of several runs, in milliseconds.
-double Time(const std::function<void()>& work) {
-    work();  // first touch of the pages
-    double best = 1e30;
-    for (int i = 0; i < Repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    return best;
-}
-
 void Report(const char* what, double ms, double memsetMs) {
     std::printf("%-44s %9.3f ms   %5.2f x memset (%.3f ms)\n", what, ms, ms / memsetMs, memsetMs);
 }
@@ -50,13 +36,9 @@ void Report(const char* what, double ms, double memsetMs) {
 volatile uint8_t sink;
 
 void BenchRenderCells() {
-    CellPlane frame(MaxPlaneSize, MaxPlaneSize);
-    frame.mask = new CellPlane(MaxPlaneSize, MaxPlaneSize);
+    const std::unique_ptr<CellPlane> largest = LargestFrameWithMask(1);
+    CellPlane& frame = *largest;
     std::mt19937 rng(1);
-    for (uint8_t& b : frame.cells) b = uint8_t(rng());
-    for (uint8_t& b : frame.mask->cells) b = uint8_t(rng());
-    frame.CreateZoomBitmaps();
-    frame.mask->CreateZoomBitmaps();
     RenderView view;
     view.useMask = 1;
     view.selectionState = ClosedSelectionState;

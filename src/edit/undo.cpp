@@ -13,11 +13,18 @@ uint8_t ColumnBits(int c, int width) {
 
 // Copies the pixels with x < width, y < height and the attribute bytes of
 // those cells from src to dst; pixels of dst outside the size are kept.
-// Both planes have the same cell layout.
+// Both planes have the same cell layout. Rows of whole cells are copied
+// whole: a mask plane's attribute bytes are never read, so copying them
+// with its pixels changes nothing that matters and saves a copy per cell.
 void CopyInside(CellPlane& dst, const CellPlane& src, int width, int height, bool attributes) {
     width = std::min({width, dst.width, src.width});
     height = std::min({height, dst.height, src.height});
     if (width <= 0 || height <= 0 || dst.widthChars != src.widthChars) return;
+    if (width % 8 == 0 && height % 8 == 0 && dst.cells.size() == src.cells.size() &&
+        width == dst.widthChars * 8 && height == dst.heightChars * 8) {
+        std::memcpy(dst.cells.data(), src.cells.data(), src.cells.size());  // every cell, whole
+        return;
+    }
     const int cols = CharsFor(width), rows = CharsFor(height);
     const int fullCols = width / 8;
     const size_t rowBytes = size_t(dst.widthChars) * CellBytes;
@@ -27,11 +34,7 @@ void CopyInside(CellPlane& dst, const CellPlane& src, int width, int height, boo
         const uint8_t* s = src.cells.data() + r * rowBytes;
         int c = 0;
         if (linesInside == 8) {
-            if (attributes) {
-                std::memcpy(d, s, size_t(fullCols) * CellBytes);
-            } else {
-                for (; c < fullCols; ++c) std::memcpy(d + c * CellBytes, s + c * CellBytes, 8);
-            }
+            std::memcpy(d, s, size_t(fullCols) * CellBytes);
             c = fullCols;
         }
         for (; c < cols; ++c) {
@@ -43,6 +46,39 @@ void CopyInside(CellPlane& dst, const CellPlane& src, int width, int height, boo
             if (attributes) dc[CellAttributeOffset] = sc[CellAttributeOffset];
         }
     }
+}
+
+// Clears the pixels of plane that lie beyond width × height, inside its
+// last partial cells.
+void ClearOutside(CellPlane& plane, int width, int height) {
+    const int lastCol = plane.widthChars - 1, lastRow = plane.heightChars - 1;
+    if (width % 8 && lastCol >= 0) {
+        const uint8_t bits = ColumnBits(lastCol, width);
+        for (int r = 0; r <= lastRow; ++r)
+            for (int line = 0; line < 8; ++line) plane.Cell(lastCol, r)[line] &= bits;
+    }
+    if (height % 8 && lastRow >= 0)
+        for (int c = 0; c <= lastCol; ++c)
+            for (int line = height % 8; line < 8; ++line) plane.Cell(c, lastRow)[line] = 0;
+}
+
+// A new plane of width × height holding the pixels of src inside that size
+// and its attribute bytes. A plane of src's own size is copied in one pass
+// rather than built blank and then filled.
+CellPlane* CopyOf(const CellPlane& src, int width, int height, bool attributes) {
+    if (width != src.width || height != src.height) {
+        auto* copy = new CellPlane(width, height);
+        CopyInside(*copy, src, width, height, attributes);
+        return copy;
+    }
+    auto* copy = new CellPlane(0, 0);
+    copy->width = src.width;
+    copy->height = src.height;
+    copy->widthChars = src.widthChars;
+    copy->heightChars = src.heightChars;
+    copy->cells = src.cells;
+    ClearOutside(*copy, width, height);
+    return copy;
 }
 
 void DeleteList(CellPlane*& list, int32_t& count) {
@@ -70,12 +106,10 @@ void PopInto(CellPlane*& list, int32_t& count, CellPlane& frame, int width, int 
 }  // namespace
 
 CellPlane* TakeSnapshot(const CellPlane& frame, int width, int height, bool withMask) {
-    auto* snapshot = new CellPlane(width, height);
-    CopyInside(*snapshot, frame, width, height, true);
-    if (withMask) {
-        snapshot->mask = new CellPlane(width, height);
-        if (frame.mask) CopyInside(*snapshot->mask, *frame.mask, width, height, false);
-    }
+    CellPlane* snapshot = CopyOf(frame, width, height, true);
+    if (withMask)
+        snapshot->mask =
+            frame.mask ? CopyOf(*frame.mask, width, height, false) : new CellPlane(width, height);
     return snapshot;
 }
 

@@ -143,6 +143,17 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
     // Mouse actions, cursor modes, clipboard, fills, auto mask
 
     // Effects and their options
+    EVT_MENU(IdInvert, TheFrame::OnInvert)
+    EVT_MENU(IdXFlip, TheFrame::OnXFlip)
+    EVT_MENU(IdYFlip, TheFrame::OnYFlip)
+    EVT_MENU(IdMoveLeft, TheFrame::OnMoveLeft)
+    EVT_MENU(IdMoveRight, TheFrame::OnMoveRight)
+    EVT_MENU(IdMoveUp, TheFrame::OnMoveUp)
+    EVT_MENU(IdMoveDown, TheFrame::OnMoveDown)
+    EVT_MENU(IdRotateClockwise, TheFrame::OnRotateClockwise)
+    EVT_MENU(IdRotateAnticlockwise, TheFrame::OnRotateAnticlockwise)
+    EVT_MENU(IdEffectsOptions, TheFrame::OnEffectsOptions)
+    EVT_MENU(IdErase, TheFrame::OnErase)
 
     // File commands
 

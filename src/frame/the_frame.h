@@ -75,6 +75,28 @@ public:
     // --- Mouse actions, cursor modes, clipboard, fills, auto mask --------
 
     // --- Effects and their options -----------------------------------------
+    void OnInvert(wxCommandEvent& event);
+    void OnXFlip(wxCommandEvent& event);
+    void OnYFlip(wxCommandEvent& event);
+    void OnMoveLeft(wxCommandEvent& event);
+    void OnMoveRight(wxCommandEvent& event);
+    void OnMoveUp(wxCommandEvent& event);
+    void OnMoveDown(wxCommandEvent& event);
+    void OnRotateClockwise(wxCommandEvent& event);
+    void OnRotateAnticlockwise(wxCommandEvent& event);
+    void OnErase(wxCommandEvent& event);
+    void OnEffectsOptions(wxCommandEvent& event);
+    void ShowEffectsOptions();
+    // The steps every effect shares around effect(target, region), which
+    // returns the cells to show again (none: nothing is rendered).
+    template <typename Effect>
+    void RunEffect(Effect effect);
+    // The parts of the effects options dialog while it is open.
+    wxBoxSizer* effectsTopSizer = nullptr;
+    class wxRadioBox* effectsTargetBox = nullptr;
+    class wxCheckBox* effectsShiftBox = nullptr;
+    class wxCheckBox* effectsByCharBox = nullptr;
+    wxBoxSizer* effectsButtonSizer = nullptr;
 
     // --- File commands: new, load, import, save, rename, close, quit -----
 

@@ -1,0 +1,38 @@
+#pragma once
+// What the benchmarks share: the timing (the best of several runs after a
+// first one that touches the pages) and the largest frame.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "graphic/cell_plane.h"
+
+constexpr int BenchRepeats = 7;
+
+// In milliseconds.
+inline double Time(const std::function<void()>& work) {
+    work();
+    double best = 1e30;
+    for (int i = 0; i < BenchRepeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return best;
+}
+
+// A 2048 × 2048 frame with a mask plane, both of random bytes, with their
+// zoom bitmaps (unrendered).
+inline std::unique_ptr<CellPlane> LargestFrameWithMask(unsigned seed) {
+    auto frame = std::make_unique<CellPlane>(MaxPlaneSize, MaxPlaneSize);
+    frame->mask = new CellPlane(MaxPlaneSize, MaxPlaneSize);
+    std::mt19937 rng(seed);
+    for (uint8_t& b : frame->cells) b = uint8_t(rng());
+    for (uint8_t& b : frame->mask->cells) b = uint8_t(rng());
+    frame->CreateZoomBitmaps();
+    frame->mask->CreateZoomBitmaps();
+    return frame;
+}

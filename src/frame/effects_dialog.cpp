@@ -1,0 +1,76 @@
+// The effects options dialog: what the effects affect and how the moves
+// step, stored in the effect options on OK.
+#include "frame/effects_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/radiobox.h>
+
+#include "edit/effects.h"
+#include "frame/the_frame.h"
+#include "graphic/translate.h"
+
+namespace {
+constexpr int ItemBorder = 5;
+constexpr int ItemFlags = wxALL | wxALIGN_CENTER;
+
+wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
+}  // namespace
+
+void TheFrame::ShowEffectsOptions() {
+    wxDialog dialog(this, -1, Text("Set Effects Options"), wxDefaultPosition, wxDefaultSize,
+                    wxDEFAULT_DIALOG_STYLE);
+    effectsTopSizer = new wxBoxSizer(wxVERTICAL);
+
+    const wxString choices[] = {Text("Pixels and Attributes"), Text("Pixels"), Text("Attributes")};
+    effectsTargetBox = new wxRadioBox(&dialog, IdEffectsTargetBox, Text("Effects affect to:"),
+                                      wxDefaultPosition, wxDefaultSize, 3, choices, 1, wxRA_SPECIFY_COLS);
+    effectsShiftBox = new wxCheckBox(&dialog, IdEffectsShiftBox, Text("Shift (instead rotation) "));
+    effectsByCharBox = new wxCheckBox(&dialog, IdEffectsByCharBox, Text("Character rotation/shift"));
+    effectsTopSizer->Add(effectsTargetBox, 0, ItemFlags, ItemBorder);
+    effectsTopSizer->Add(effectsShiftBox, 0, ItemFlags, ItemBorder);
+    effectsTopSizer->Add(effectsByCharBox, 0, ItemFlags, ItemBorder);
+
+    auto* ok = new wxButton(&dialog, wxID_OK, Text("OK"));
+    auto* cancel = new wxButton(&dialog, wxID_CANCEL, Text("Cancel"));
+    ok->SetDefault();
+    effectsButtonSizer = new wxBoxSizer(wxHORIZONTAL);
+    effectsButtonSizer->Add(ok, 0, ItemFlags, ItemBorder);
+    effectsButtonSizer->Add(cancel, 0, ItemFlags, ItemBorder);
+    effectsTopSizer->Add(effectsButtonSizer, 0, ItemFlags, ItemBorder);
+
+    effectsTargetBox->SetSelection(effectsTarget);
+    effectsShiftBox->SetValue(effectsShift);
+    effectsByCharBox->SetValue(effectsByChar);
+
+    dialog.SetAutoLayout(true);
+    dialog.SetSizer(effectsTopSizer);
+    effectsTopSizer->Fit(&dialog);
+    dialog.Centre(wxBOTH);
+    effectsTargetBox->SetFocus();
+    // GTK gives Enter to a focused radio or check button, which does nothing
+    // with it; Enter presses OK unless a button has the focus.
+    dialog.Bind(wxEVT_CHAR_HOOK, [ok](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+        if (enter && event.GetModifiers() == wxMOD_NONE && !wxDynamicCast(wxWindow::FindFocus(), wxButton)) {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(ok);
+            ok->Command(click);
+            return;
+        }
+        event.Skip();
+    });
+    if (dialog.ShowModal() == wxID_OK) {
+        SetEffectsTarget(*this, effectsTargetBox->GetSelection());
+        effectsShift = effectsShiftBox->GetValue();
+        effectsByChar = effectsByCharBox->GetValue();
+    }
+    // The controls go with the dialog.
+    effectsTopSizer = nullptr;
+    effectsTargetBox = nullptr;
+    effectsShiftBox = nullptr;
+    effectsByCharBox = nullptr;
+    effectsButtonSizer = nullptr;
+}
