@@ -88,6 +88,9 @@ std::string AskSavePath(TheFrame& f, const wxString& folder, const wxString& fil
     for (const char* filter : filters) wildcard << (wildcard.empty() ? "" : "|") << Text(filter);
     wxFileDialog dialog(&f, Text("Choose a file name to save"), folder, fileName, wildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // wxGTK gives the proposed name the filter's extension, which GTK then
+    // leaves out of the selection: a typed name would keep a second one.
+    dialog.SetFilename(fileName);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return std::string();
     std::string path = Narrow(dialog.GetPath());
