@@ -96,26 +96,17 @@ TEST_F(WindowEvents, QuitAndAboutKeysOverTheCanvas) {
     TheFrame& f = Start("\n");
     Open(f, 1);
     FocusCanvas(f);
-    wxUIActionSimulator sim;
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
+    auto press = [](int key) {
+        wxUIActionSimulator().Char(key, wxMOD_CONTROL);
+        PumpEvents(200);
+    };
 
-    MessageSeen about;
-    wxTEST_DIALOG(
-        {
-            sim.Char('A', wxMOD_CONTROL);
-            PumpEvents(200);
-        },
-        AnswerMessage(&about, wxID_OK));
+    MessageSeen about, quit;
+    wxTEST_DIALOG(press('A'), AnswerMessage(&about, wxID_OK));
     EXPECT_EQ(about.caption, "About Brixelo_QX");
     EXPECT_EQ(about.message, wxString("Brixelo_QX r0014\nBuilt ") + __DATE__);
-
-    MessageSeen quit;
-    wxTEST_DIALOG(
-        {
-            sim.Char('Q', wxMOD_CONTROL);
-            PumpEvents(200);
-        },
-        AnswerMessage(&quit, wxID_CANCEL));
+    wxTEST_DIALOG(press('Q'), AnswerMessage(&quit, wxID_CANCEL));
     EXPECT_EQ(quit.caption, "Warning");
     EXPECT_FALSE(Closed());
 }
