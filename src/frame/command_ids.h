@@ -4,6 +4,16 @@ enum CommandId : int {
     IdAsmSubmenu = 2012,
     IdAsmFirst = 2013,           // 2013 + asmType
     IdFirstGraphicEntry = 2022,  // 2022 + slot
+    // File commands
+    IdNew = 2001,
+    IdLoad = 2002,
+    IdImportImage = 2003,
+    IdCloseGraphic = 2007,
+    IdRename = 2008,
+    IdFastSave = 2009,
+    IdSave = 2010,
+    IdQuit = 2021,
+    IdAbout = 2078,
     IdUndo = 2034,
     IdRedo = 2035,
     IdInvert = 2040,

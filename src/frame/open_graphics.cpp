@@ -1,20 +1,27 @@
 // The list of open graphics: adding graphics to it, presenting the current
 // one, the window title, the zoom fit and the canvas size.
-#include <wx/dcclient.h>
+#include "frame/open_graphics.h"
 
+#include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "canvas/canvas.h"
+#include "canvas/canvas_redraw.h"
+#include "files/loader.h"
 #include "files/report.h"
 #include "frame/command_ids.h"
 #include "frame/the_frame.h"
-#include "canvas/canvas.h"
-#include "canvas/canvas_redraw.h"
 #include "graphic/palette.h"
 #include "graphic/render.h"
 #include "graphic/translate.h"
 
 namespace {
+
+wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
 
 // A name comes from a file name, whose bytes need not be UTF-8; such a name
 // is shown byte for byte rather than as nothing.
@@ -23,27 +30,42 @@ wxString NameText(const std::string& name) {
     return text.empty() && !name.empty() ? wxString::From8BitData(name.data(), name.size()) : text;
 }
 
+// Takes a closed selection's highlight out of the current frame's cached
+// bitmaps and forgets the selection.
+void DropSelectionHighlight(TheFrame& f) {
+    if (f.selectionState != ClosedSelectionState) return;
+    f.selectionState = NoSelectionState;
+    f.RenderCells(f.selX0 / 8, f.selY0 / 8, (f.selX1 + 7) / 8, (f.selY1 + 7) / 8);
+}
+
 }  // namespace
 
 void ShowLimitMessage() { Report(Tr("Can't open more than 12 graphics"), Tr("Brixelo_QX")); }
 
-// Loads each name in turn while there is room, registering every graphic
-// that loads; returns whether any of them opened.
-bool LoadFileList(TheFrame& frame, const std::vector<std::string>& names) {
+Graphic* LoadGraphicFile(TheFrame& frame, const std::string& path) {
+    auto* graphic = new Graphic;
+    graphic->LoadFromFile(path);
+    if (graphic->firstFrame == nullptr || graphic->firstFrame->loadedLayers == 0) {
+        delete graphic;
+        return nullptr;
+    }
+    // Only a picture loads from a file that is neither native nor a screen.
+    const std::string kind = FileKind(path);
+    if (kind != "BRX" && kind != "SCR") frame.unsavedImports.push_back(graphic);
+    return graphic;
+}
+
+bool RegisterFileList(TheFrame& frame, const std::vector<std::string>& names) {
     bool opened = false;
     for (const std::string& name : names) {
         if (frame.graphicCount >= MaxOpenGraphics) {
             ShowLimitMessage();
             break;
         }
-        auto* graphic = new Graphic;
-        graphic->LoadFromFile(name);
-        if (graphic->firstFrame == nullptr || graphic->firstFrame->loadedLayers == 0) {
-            delete graphic;
-            continue;
+        if (Graphic* graphic = LoadGraphicFile(frame, name)) {
+            frame.RegisterGraphic(graphic, true);
+            opened = true;
         }
-        frame.RegisterGraphic(graphic, true);
-        opened = true;
     }
     return opened;
 }
@@ -51,15 +73,19 @@ bool LoadFileList(TheFrame& frame, const std::vector<std::string>& names) {
 void TheFrame::OpenCommandLineFiles(int argc, char** argv) {
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) names.emplace_back(argv[i]);
-    const bool opened = LoadFileList(*this, names);
+    const bool opened = RegisterFileList(*this, names);
     canvas->Show();
     if (opened) ShowCurrentGraphic();
 }
 
+void TheFrame::OpenFiles(const wxArrayString& names) {
+    std::vector<std::string> narrow;
+    for (const wxString& name : names) narrow.emplace_back(name.mb_str(*wxConvFileName).data());
+    if (RegisterFileList(*this, narrow)) ShowCurrentGraphic();
+}
+
 bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames) {
-    std::vector<std::string> names;
-    for (const wxString& f : filenames) names.emplace_back(f.mb_str(*wxConvFileName).data());
-    if (LoadFileList(*owner, names)) owner->ShowCurrentGraphic();
+    owner->OpenFiles(filenames);
     return true;  // a drop is always accepted
 }
 
@@ -70,7 +96,9 @@ void TheFrame::UpdateTitle() {
 }
 
 wxString TheFrame::GraphicMenuLabel(int slot) const {
+    // A menu label takes "&" as the mnemonic mark; the name is shown whole.
     wxString label = NameText(graphics[slot]->name);
+    label.Replace("&", "&&");
     label << "\tCtrl-F" << (slot + 1);
     return label;
 }
@@ -108,10 +136,7 @@ void TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
 
     // The highlight of a closed selection must leave the old frame's cached
     // bitmaps while that frame is still current.
-    if (currentGraphic && selectionState == ClosedSelectionState) {
-        selectionState = NoSelectionState;
-        RenderCells(selX0 / 8, selY0 / 8, (selX1 + 7) / 8, (selY1 + 7) / 8);
-    }
+    if (currentGraphic) DropSelectionHighlight(*this);
 
     currentGraphic = graphic;
     currentPlane = graphic->firstFrame;
@@ -149,4 +174,82 @@ void TheFrame::ShowCurrentGraphic() {
     ResizeCanvas();
     wxClientDC dc(canvas);
     RedrawCanvas(dc, true);
+}
+
+void TheFrame::AddGraphic(Graphic* graphic, bool fitZoom) {
+    RegisterGraphic(graphic, fitZoom);
+    ShowCurrentGraphic();
+}
+
+void TheFrame::MakeGraphicCurrent(int slot) {
+    currentSlot = slot;
+    currentGraphic = graphics[slot];
+    currentPlane = currentGraphic->firstFrame;
+    frameCount = currentGraphic->frameCount;
+    ShowCurrentGraphic();
+}
+
+void TheFrame::OnSelectGraphic(wxCommandEvent& event) {
+    if (graphicCount == 0) return;
+    DropSelectionHighlight(*this);
+    const int slot = event.GetId() - IdFirstGraphicEntry;
+    if (slot >= 0 && slot < graphicCount) currentSlot = slot;
+    MakeGraphicCurrent(currentSlot);
+}
+
+void TheFrame::OnCloseGraphic(wxCommandEvent&) {
+    if (graphicCount == 0) return;
+    if (currentGraphic->modified == 1 && warnCloseFile == 1) {
+        wxMessageDialog ask(this, Text("Unsaved work will be lost\nAre you sure?"), Text("Warning"),
+                            wxOK | wxCANCEL | wxCENTRE);
+        if (ask.ShowModal() == wxID_CANCEL) return;
+    }
+
+    Graphic* closed = graphics[currentSlot];
+    unsavedImports.erase(std::remove(unsavedImports.begin(), unsavedImports.end(), closed),
+                         unsavedImports.end());
+    // Nothing may reach the closed graphic's planes from here on.
+    currentGraphic = nullptr;
+    currentPlane = nullptr;
+    delete closed;
+    --graphicCount;
+
+    if (graphicCount == 0) {
+        fileMenu->Destroy(fileMenu->FindChildItem(IdFirstGraphicEntry));
+        InstallMenuAccelerators();
+        resizingCanvas = 1;
+        currentSlot = 0;
+        scroller->Scroll(0, 0);
+        scroller->SetScrollbars(1, 1, 1, 1, 0, 0);
+        canvas->SetSize(1, 1);
+        resizingCanvas = 0;
+        planeWidth = planeHeight = 1;
+        canvasWidth = canvasHeight = 1;
+        currentFrameNumber = frameCount = 0;
+        selX0 = selY0 = selX1 = selY1 = 0;
+        selectionState = NoSelectionState;
+        SetTitle(Text(StartupTitle));
+        ClearUndoRedo();
+        viewMask = 0;
+        maskMenu->Check(IdViewMask, false);
+        useMask = 0;
+        maskMenu->Check(IdUseMask, false);
+        wxClientDC dc(canvas);
+        RedrawCanvas(dc, true);
+        return;
+    }
+
+    // The graphics above move down a slot; their entries' labels, and so
+    // their keys, follow.
+    for (int s = currentSlot; s < graphicCount; ++s) {
+        graphics[s] = graphics[s + 1];
+        fileMenu->SetLabel(IdFirstGraphicEntry + s, GraphicMenuLabel(s));
+    }
+    graphics[graphicCount] = nullptr;
+    fileMenu->Destroy(IdFirstGraphicEntry + graphicCount);
+    InstallMenuAccelerators();
+    if (currentSlot == graphicCount) --currentSlot;
+    // The selection belonged to the closed frame: it is dropped unrendered.
+    selectionState = NoSelectionState;
+    MakeGraphicCurrent(currentSlot);
 }

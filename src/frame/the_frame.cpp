@@ -156,6 +156,19 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
     EVT_MENU(IdErase, TheFrame::OnErase)
 
     // File commands
+    EVT_MENU(IdNew, TheFrame::OnNew)
+    EVT_MENU(IdLoad, TheFrame::OnLoad)
+    EVT_MENU(IdImportImage, TheFrame::OnImportImage)
+    EVT_MENU(IdCloseGraphic, TheFrame::OnCloseGraphic)
+    EVT_MENU(IdRename, TheFrame::OnRename)
+    EVT_MENU(IdFastSave, TheFrame::OnFastSave)
+    EVT_MENU(IdSave, TheFrame::OnSaveAs)
+    EVT_MENU(IdQuit, TheFrame::OnQuit)
+    EVT_MENU_RANGE(IdFirstGraphicEntry, IdFirstGraphicEntry + MaxOpenGraphics - 1, TheFrame::OnSelectGraphic)
+    EVT_MENU(IdAbout, TheFrame::OnAbout)
+    EVT_ACTIVATE(TheFrame::OnActivate)
+    EVT_MOUSE_EVENTS(TheFrame::OnFrameMouse)
+    EVT_CLOSE(TheFrame::OnCloseWindow)
 
     // View commands
     EVT_MENU(IdViewMask, TheFrame::OnViewMask)

@@ -7,12 +7,14 @@
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edit/editor_state.h"
 #include "files/output_options.h"
@@ -99,6 +101,31 @@ public:
     wxBoxSizer* effectsButtonSizer = nullptr;
 
     // --- File commands: new, load, import, save, rename, close, quit -----
+    void AddGraphic(Graphic* graphic, bool fitZoom);
+    void MakeGraphicCurrent(int slot);
+    void OnSelectGraphic(wxCommandEvent& event);
+    void OnCloseGraphic(wxCommandEvent& event);
+    void OnNew(wxCommandEvent& event);
+    void OnLoad(wxCommandEvent& event);
+    void OnImportImage(wxCommandEvent& event);
+    void OpenFiles(const wxArrayString& names);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnFastSave(wxCommandEvent& event);
+    void OnRename(wxCommandEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnFrameMouse(wxMouseEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    // The New dialog's controls and sizers, meaningful only while it is open.
+    wxSpinCtrl* newSizeXSpin = nullptr;
+    wxSpinCtrl* newSizeYSpin = nullptr;
+    wxBoxSizer* newTopSizer = nullptr;
+    wxBoxSizer* newButtonSizer = nullptr;
+    // Graphics imported from a picture and not saved since: their path was
+    // made up from the picture's, so Fast Save must not replace a file there
+    // without asking.
+    std::vector<const Graphic*> unsavedImports;
 
     // --- View commands ---------------------------------------------------
     void OnViewMask(wxCommandEvent& event);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/the_frame.h"
 #include "canvas/canvas.h"
+#include "frame/the_frame.h"
 #include "support/gui_harness.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"

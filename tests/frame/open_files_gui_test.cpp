@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include "canvas/canvas.h"
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
-#include "canvas/canvas.h"
 #include "graphic/palette.h"
 
 namespace {

@@ -1,0 +1,196 @@
+// The File menu's commands on whole graphics: New, Load, Image Import, Save,
+// Fast Save and Rename.
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "frame/command_ids.h"
+#include "frame/new_graphic_dialog.h"
+#include "frame/open_graphics.h"
+#include "frame/the_frame.h"
+#include "graphic/translate.h"
+
+namespace {
+constexpr int ScreenWidth = 256, ScreenHeight = 192;
+constexpr int NewCounterWrap = 100;
+constexpr size_t ExtensionLength = 4;  // the dot and three letters
+const char NativeExtension[] = ".brx";
+const char ScreenExtension[] = ".scr";
+
+wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
+
+// Paths go to the file layer as narrow strings in the file system's encoding.
+std::string Narrow(const wxString& path) { return std::string(path.mb_str(*wxConvFileName).data()); }
+wxString Wide(const std::string& path) { return wxString(path.c_str(), *wxConvFileName); }
+
+// The folder of path with its last "\" or "/"; empty without either.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
+
+// Appends extension unless the path already ends in it, in any letter case.
+void AddExtension(std::string& path, const std::string& extension) {
+    std::string tail = path.size() > ExtensionLength ? path.substr(path.size() - ExtensionLength) : path;
+    for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (tail != extension) path += extension;
+}
+
+struct OpenCommand {
+    const char* message;
+    const char* filters;
+    std::string TheFrame::*folder;
+    bool TheFrame::*remember;
+};
+
+const OpenCommand loadCommand{
+    "Select a graphic file",
+    "Any Brixelo file (*.brx; *.scr)|*.brx;*.scr|BRIxelo graphic format (*.brx)|*.brx|"
+    "SCReen memory snapshot (*.scr)|*.scr",
+    &TheFrame::openFilePath, &TheFrame::rememberOpenFilePath};
+
+const OpenCommand importCommand{
+    "Select an image file",
+    "Any image|*.bmp;*.gif;*.jpg;*.png;*.pcx;*.tif;*.iff;*.xpm|BMP - Windows Bitmap|*.bmp|"
+    "GIF - Compuserve Graphic Interchange Format|*.gif|JPG - Joint Picture Experts Group|*.jpg|"
+    "PNG - Portable Network Graphic|*.png|PCX - Zsoft Paintbrush|*.pcx|TIF - Tagged Image File Format|*.tif|"
+    "IFF - Amiga Interchange File Format|*.iff|XPM - X-Bitmap|*.xpm",
+    &TheFrame::importImagePath, &TheFrame::rememberImportImagePath};
+
+void OpenOneFile(TheFrame& f, const OpenCommand& command) {
+    if (f.graphicCount >= MaxOpenGraphics) {
+        ShowLimitMessage();
+        return;
+    }
+    wxFileDialog dialog(&f, Text(command.message), Wide(f.*command.folder), wxEmptyString,
+                        Text(command.filters), 0);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) return;
+    f.lastMouseX = -1;
+    const std::string path = Narrow(dialog.GetPath());
+    if (f.*command.remember) f.*command.folder = FolderOf(path);
+    if (Graphic* graphic = LoadGraphicFile(f, path)) f.AddGraphic(graphic, true);
+}
+
+const char NativeFilter[] = "BRIxelo graphic format (*.brx)|*.brx";
+const char ScreenFilter[] = "SCReen memory snapshot (*.scr)|*.scr";
+
+// The path chosen in a save dialog with filters and their extensions, the
+// extension added and the folder kept; empty when cancelled.
+std::string AskSavePath(TheFrame& f, const wxString& folder, const wxString& fileName,
+                        const std::vector<const char*>& filters, const std::vector<std::string>& extensions) {
+    wxString wildcard;
+    for (const char* filter : filters) wildcard << (wildcard.empty() ? "" : "|") << Text(filter);
+    wxFileDialog dialog(&f, Text("Choose a file name to save"), folder, fileName, wildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // wxGTK gives the proposed name the filter's extension, which GTK then
+    // leaves out of the selection: a typed name would keep a second one.
+    dialog.SetFilename(fileName);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) return std::string();
+    std::string path = Narrow(dialog.GetPath());
+    if (f.rememberSavePath) f.savePath = FolderOf(path);
+    const int index = std::clamp(dialog.GetFilterIndex(), 0, int(extensions.size()) - 1);
+    AddExtension(path, extensions[size_t(index)]);
+    return path;
+}
+
+void ForgetImport(TheFrame& f, const Graphic* g) {
+    f.unsavedImports.erase(std::remove(f.unsavedImports.begin(), f.unsavedImports.end(), g),
+                           f.unsavedImports.end());
+}
+
+bool IsUnsavedImport(const TheFrame& f, const Graphic* g) {
+    return std::find(f.unsavedImports.begin(), f.unsavedImports.end(), g) != f.unsavedImports.end();
+}
+
+// Writes the current graphic to path; only a save that succeeded ties it to
+// the file. The file layer has reported a failure.
+bool SaveCurrent(TheFrame& f, const std::string& path) {
+    Graphic& g = *f.currentGraphic;
+    if (!g.SaveToFile(path)) return false;
+    g.path = path;
+    ForgetImport(f, &g);
+    return true;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+}  // namespace
+
+void TheFrame::OnNew(wxCommandEvent&) {
+    if (graphicCount >= MaxOpenGraphics) {
+        ShowLimitMessage();
+        return;
+    }
+    wxDialog dialog(this, -1, Text("New Graph Properties"), wxDefaultPosition, wxDefaultSize,
+                    wxDEFAULT_DIALOG_STYLE);
+    BuildNewGraphicDialog(*this, dialog);
+    const int result = dialog.ShowModal();
+    const int width = newSizeXSpin->GetValue(), height = newSizeYSpin->GetValue();
+    newSizeXSpin = newSizeYSpin = nullptr;
+    newTopSizer = newButtonSizer = nullptr;
+    if (result != wxID_OK) return;
+    auto* graphic = new Graphic(width, height, false, newGraphicCounter);
+    newGraphicCounter = (newGraphicCounter + 1) % NewCounterWrap;
+    AddGraphic(graphic, false);
+}
+
+void TheFrame::OnLoad(wxCommandEvent&) { OpenOneFile(*this, loadCommand); }
+
+void TheFrame::OnImportImage(wxCommandEvent&) { OpenOneFile(*this, importCommand); }
+
+void TheFrame::OnSaveAs(wxCommandEvent&) {
+    if (graphicCount == 0) return;
+    lastMouseX = -1;
+    const CellPlane& first = *currentGraphic->firstFrame;
+    const bool screen = first.width == ScreenWidth && first.height == ScreenHeight;
+    const std::string path =
+        screen ? AskSavePath(*this, Wide(savePath), Wide(currentGraphic->name), {ScreenFilter, NativeFilter},
+                             {ScreenExtension, NativeExtension})
+               : AskSavePath(*this, Wide(savePath), Wide(currentGraphic->name), {NativeFilter},
+                             {NativeExtension});
+    if (path.empty() || !SaveCurrent(*this, path)) return;
+    UpdateTitle();
+    fileMenu->SetLabel(IdFirstGraphicEntry + currentSlot, GraphicMenuLabel(currentSlot));
+    InstallMenuAccelerators();
+}
+
+void TheFrame::OnFastSave(wxCommandEvent&) {
+    if (graphicCount == 0) return;
+    lastMouseX = -1;
+    Graphic& g = *currentGraphic;
+    // A path made up from an imported picture's may name a file the user
+    // never chose; that one is not replaced without asking.
+    const bool madeUpPathTaken = IsUnsavedImport(*this, &g) && FileExists(g.path);
+    if (!g.path.empty() && !madeUpPathTaken) {
+        const std::string path = g.path;
+        if (!SaveCurrent(*this, path)) return;
+        if (saveShowDialog == 1)
+            wxMessageBox(Wide(path) + Text(" saved"), Text("Brixelo_QX"), wxOK | wxCENTRE, nullptr);
+        return;
+    }
+    const wxString folder = madeUpPathTaken ? Wide(FolderOf(g.path)) : Wide(savePath);
+    const wxString fileName = madeUpPathTaken ? Wide(FileNameOf(g.path)) : Wide(g.name);
+    const std::string path = AskSavePath(*this, folder, fileName, {NativeFilter}, {NativeExtension});
+    if (path.empty() || !SaveCurrent(*this, path)) return;
+    UpdateTitle();
+}
+
+void TheFrame::OnRename(wxCommandEvent&) {
+    if (graphicCount == 0) return;
+    wxTextEntryDialog dialog(this, Text("Enter new name"), Text("Rename File"), wxEmptyString,
+                             wxOK | wxCANCEL, wxDefaultPosition);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) return;
+    currentGraphic->name = dialog.GetValue().utf8_string();
+    currentGraphic->path.clear();
+    UpdateTitle();
+}

@@ -1,0 +1,73 @@
+// The New dialog's controls and layout.
+#include "frame/new_graphic_dialog.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "frame/command_ids.h"
+#include "frame/the_frame.h"
+#include "graphic/translate.h"
+
+namespace {
+constexpr int SpinWidth = 100;
+constexpr int Border = 5;
+constexpr int ItemFlags = wxALIGN_CENTER | wxALL;
+
+wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
+
+wxSpinCtrl* SizeSpin(wxDialog& dialog, int id, int value) {
+    return new wxSpinCtrl(&dialog, id, wxString::Format("%d", value), wxDefaultPosition,
+                          wxSize(SpinWidth, -1), 0, NewSizeMin, NewSizeMax, value);
+}
+
+// Enter in a size field confirms the dialog, as the OK button would; GTK's
+// spin fields do not pass it on to the default button themselves.
+void ConfirmOnEnter(wxDialog& dialog, wxSpinCtrl* x, wxSpinCtrl* y) {
+    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, x, y](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        const wxWindow* focus = wxWindow::FindFocus();
+        const bool inField =
+            focus && (focus == x || focus == y || focus->GetParent() == x || focus->GetParent() == y);
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && inField && event.GetModifiers() == 0) {
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(&dialog);
+            dialog.ProcessWindowEvent(ok);
+            return;
+        }
+        event.Skip();
+    });
+}
+}  // namespace
+
+void BuildNewGraphicDialog(TheFrame& frame, wxDialog& dialog) {
+    auto* xLabel = new wxStaticText(&dialog, IdLabel, Text("Size X:"));
+    frame.newSizeXSpin = SizeSpin(dialog, IdNewSizeX, frame.newSizeX);
+    auto* yLabel = new wxStaticText(&dialog, IdLabel, Text("Size Y:"));
+    frame.newSizeYSpin = SizeSpin(dialog, IdNewSizeY, frame.newSizeY);
+    auto* ok = new wxButton(&dialog, wxID_OK, Text("OK"));
+    auto* cancel = new wxButton(&dialog, wxID_CANCEL, Text("Cancel"));
+
+    auto* grid = new wxFlexGridSizer(2, 0, 0);
+    grid->Add(xLabel, 0, ItemFlags, 0);
+    grid->Add(frame.newSizeXSpin, 0, ItemFlags, Border);
+    grid->Add(yLabel, 0, ItemFlags, Border);
+    grid->Add(frame.newSizeYSpin, 0, ItemFlags, 0);
+    frame.newButtonSizer = new wxBoxSizer(wxHORIZONTAL);
+    frame.newButtonSizer->Add(ok, 0, ItemFlags, Border);
+    frame.newButtonSizer->Add(cancel, 0, ItemFlags, Border);
+    frame.newTopSizer = new wxBoxSizer(wxVERTICAL);
+    frame.newTopSizer->Add(grid, 0, 0, Border);
+    frame.newTopSizer->Add(frame.newButtonSizer, 0, ItemFlags, Border);
+
+    dialog.SetAutoLayout(true);
+    dialog.SetSizer(frame.newTopSizer);
+    frame.newTopSizer->Fit(&dialog);
+    dialog.Centre(wxBOTH);
+
+    ok->SetDefault();
+    ConfirmOnEnter(dialog, frame.newSizeXSpin, frame.newSizeYSpin);
+    frame.newSizeXSpin->SetFocus();
+    frame.newSizeXSpin->SetSelection(-1, -1);
+}

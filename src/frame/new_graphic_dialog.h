@@ -1,0 +1,13 @@
+#pragma once
+// The "New Graph Properties" dialog: the width and height of a new graphic.
+#include <wx/dialog.h>
+
+class TheFrame;
+
+constexpr int IdNewSizeX = 2103, IdNewSizeY = 2104;
+constexpr int NewSizeMin = 1, NewSizeMax = 2048;
+
+// Fills dialog (made with frame as parent) with its labels, spin controls
+// and buttons, laid out and centred; frame's newSizeXSpin, newSizeYSpin and
+// the two sizer fields point into it until it goes.
+void BuildNewGraphicDialog(TheFrame& frame, wxDialog& dialog);
