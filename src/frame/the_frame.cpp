@@ -149,6 +149,28 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
     // View commands
 
     // Export, import, output options, frame and Use mask commands
+    EVT_MENU(IdExportImage, TheFrame::OnExportImage)
+    EVT_MENU(IdExportData, TheFrame::OnExportData)
+    EVT_MENU(IdBinaryImport, TheFrame::OnBinaryImport)
+    EVT_MENU(IdOutputOptions, TheFrame::OnOutputOptions)
+    EVT_BUTTON(IdSortMoveUp, TheFrame::OnSortMoveUp)
+    EVT_BUTTON(IdSortMoveDown, TheFrame::OnSortMoveDown)
+    EVT_MENU(IdAsmFirst + AsmGeneric, TheFrame::OnAsmGeneric)
+    EVT_MENU(IdAsmFirst + AsmTasm, TheFrame::OnAsmTasm)
+    EVT_MENU(IdAsmFirst + AsmEz80Way, TheFrame::OnAsmEz80Way)
+    EVT_MENU(IdAsmFirst + AsmTniAsm, TheFrame::OnAsmTniAsm)
+    EVT_MENU(IdAsmFirst + AsmGenericHexDollar, TheFrame::OnAsmGenericHexDollar)
+    EVT_MENU(IdAsmFirst + AsmGenericHex0x, TheFrame::OnAsmGenericHex0x)
+    EVT_MENU(IdAsmFirst + AsmTasmHex, TheFrame::OnAsmTasmHex)
+    EVT_MENU(IdAsmFirst + AsmTniAsmHex, TheFrame::OnAsmTniAsmHex)
+    EVT_MENU(IdUseMask, TheFrame::OnUseMask)
+    EVT_MENU(IdInsertNextFrame, TheFrame::OnInsertNextFrame)
+    EVT_MENU(IdInsertPrevFrame, TheFrame::OnInsertPrevFrame)
+    EVT_MENU(IdMoveFrame, TheFrame::OnMoveFrame)
+    EVT_MENU(IdRemoveFrame, TheFrame::OnRemoveFrame)
+    EVT_MENU(IdPrevFrame, TheFrame::OnPrevFrame)
+    EVT_MENU(IdNextFrame, TheFrame::OnNextFrame)
+    EVT_MENU(IdGoToFrame, TheFrame::OnGoToFrame)
 
 wxEND_EVENT_TABLE()
 // clang-format on
