@@ -1,6 +1,5 @@
 // The Sprite menu's frame commands and the Mask menu's Use mask. None of
 // them marks the graphic modified.
-#include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/numdlg.h>
@@ -9,6 +8,7 @@
 #include "edit/frame_chain.h"
 #include "files/report.h"
 #include "frame/command_ids.h"
+#include "frame/dialog_keys.h"
 #include "frame/the_frame.h"
 #include "graphic/frame_limits.h"
 #include "graphic/translate.h"
@@ -20,32 +20,11 @@ bool HasFrames(const TheFrame& f, int atLeast) {
     return f.graphicCount > 0 && f.currentGraphic && f.currentPlane && f.frameCount >= atLeast;
 }
 
-// The toolkit's number dialog, with Enter in its number field pressing OK:
-// on GTK the field keeps the key from the default button.
-class FrameNumberDialog : public wxNumberEntryDialog {
-public:
-    FrameNumberDialog(wxWindow* parent, const wxString& prompt, const wxString& caption, long max)
-        : wxNumberEntryDialog(parent, wxEmptyString, prompt, caption, 1, 1, max) {
-        Bind(wxEVT_CHAR_HOOK, &FrameNumberDialog::OnCharHook, this);
-    }
-
-private:
-    void OnCharHook(wxKeyEvent& event) {
-        const int key = event.GetKeyCode();
-        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !dynamic_cast<wxButton*>(FindFocus())) {
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(this);
-            ProcessWindowEvent(ok);
-            return;
-        }
-        event.Skip();
-    }
-};
-
 // A frame number from 1 to frameCount, or -1 when the dialog was cancelled
 // (what wxGetNumberFromUser answers).
 long AskFrameNumber(TheFrame& f, const char* prompt, const char* caption) {
-    FrameNumberDialog dialog(&f, Text(prompt), Text(caption), f.frameCount);
+    wxNumberEntryDialog dialog(&f, wxEmptyString, Text(prompt), Text(caption), 1, 1, f.frameCount);
+    PressOkOnEnter(dialog);
     return dialog.ShowModal() == wxID_OK ? dialog.GetValue() : -1;
 }
 }  // namespace

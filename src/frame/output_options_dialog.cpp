@@ -16,6 +16,7 @@
 
 #include "files/export_stream.h"
 #include "frame/command_ids.h"
+#include "frame/dialog_keys.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
@@ -139,7 +140,8 @@ void TheFrame::ShowOutputOptions() {
     // Down clicks travel on to this window's event table.
     dialog.SetExtraStyle(0);
     dialog.Centre(wxBOTH);
-    dataOutputtedRadio->SetFocus();
+    FocusWhenShown(dialog, *dataOutputtedRadio);
+    PressOkOnEnter(dialog);
     if (dialog.ShowModal() == wxID_OK) {
         o.dataOutputted = dataOutputtedRadio->GetSelection();
         const int shown = interleaveRadio->GetSelection();
