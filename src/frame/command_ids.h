@@ -6,7 +6,7 @@ enum CommandId : int {
     IdExportImage = 2006,
     IdOutputOptions = 2011,
     IdAsmSubmenu = 2012,
-    IdAsmFirst = 2013,           // 2013 + asmType
+    IdAsmFirst = 2013,  // 2013 + asmType
     IdAsmLast = 2020,
     IdFirstGraphicEntry = 2022,  // 2022 + slot
     IdUndo = 2034,

@@ -96,9 +96,9 @@ void TheFrame::OnExportData(wxCommandEvent&) {
     KeepFolder(rememberExportDataPath, exportDataPath, path);
     const OutputOptions& o = outputOptions;
     const int* sort = o.sortPriorities;
-    currentGraphic->ExportData(path, o.dataOutputted, sort[0], sort[1], sort[2], sort[3], sort[4], o.maskFirst,
-                               o.asmType, o.appendFile, o.zigZag, o.attrMask, o.AttrMaskByte(), o.interleave,
-                               o.z88dkSize, o.noLabel);
+    currentGraphic->ExportData(path, o.dataOutputted, sort[0], sort[1], sort[2], sort[3], sort[4],
+                               o.maskFirst, o.asmType, o.appendFile, o.zigZag, o.attrMask, o.AttrMaskByte(),
+                               o.interleave, o.z88dkSize, o.noLabel);
 }
 
 void TheFrame::OnBinaryImport(wxCommandEvent&) {
@@ -106,8 +106,8 @@ void TheFrame::OnBinaryImport(wxCommandEvent&) {
     std::string path;
     int filter = 0;
     // An open dialog for one existing or typed file, without further flags.
-    if (!AskForFile(this, "Select a binary file", importImagePath, wxString(), Text(binaryWildcard), wxFD_OPEN,
-                    path, filter))
+    if (!AskForFile(this, "Select a binary file", importImagePath, wxString(), Text(binaryWildcard),
+                    wxFD_OPEN, path, filter))
         return;
     lastMouseX = -1;
     KeepFolder(rememberImportImagePath, importImagePath, path);

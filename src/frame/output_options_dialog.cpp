@@ -40,14 +40,20 @@ wxArrayString Choices(const std::array<std::string, N>& names) {
 wxSizerItem* AddItem(wxSizer* sizer, wxWindow* window) {
     return sizer->Add(window, 0, wxALL | wxALIGN_CENTER, ItemBorder);
 }
-wxSizerItem* AddItem(wxSizer* sizer, wxSizer* inner) { return sizer->Add(inner, 0, wxALL | wxALIGN_CENTER, ItemBorder); }
+wxSizerItem* AddItem(wxSizer* sizer, wxSizer* inner) {
+    return sizer->Add(inner, 0, wxALL | wxALIGN_CENTER, ItemBorder);
+}
 
 // The status text of each assembler, by asmType.
 const char* const asmStatusTexts[] = {
-    "Generic assembler, dec",         "TASM, dec",
-    "The E-Z80 Way",                  "tniASM, dec",
-    "Generic assembler, hex using $", "Generic assembler, hex using 0x",
-    "TASM, hex",                      "tniASM, hex",
+    "Generic assembler, dec",
+    "TASM, dec",
+    "The E-Z80 Way",
+    "tniASM, dec",
+    "Generic assembler, hex using $",
+    "Generic assembler, hex using 0x",
+    "TASM, hex",
+    "tniASM, hex",
 };
 
 // Exchanges two rows of the list and of the working priorities and moves
@@ -73,15 +79,16 @@ void TheFrame::ShowOutputOptions() {
     }
 
     wxDialog dialog(this, wxID_ANY, Text("Set Output Options"));
-    dataOutputtedRadio = new wxRadioBox(&dialog, IdDataOutputtedRadio, Text("Data Outputted"), wxDefaultPosition,
-                                        wxDefaultSize, Choices(dataOutputtedNames()), 1, wxRA_SPECIFY_COLS);
+    dataOutputtedRadio =
+        new wxRadioBox(&dialog, IdDataOutputtedRadio, Text("Data Outputted"), wxDefaultPosition,
+                       wxDefaultSize, Choices(dataOutputtedNames()), 1, wxRA_SPECIFY_COLS);
     interleaveRadio = new wxRadioBox(&dialog, IdInterleaveRadio, Text("Interleave"), wxDefaultPosition,
                                      wxDefaultSize, Choices(interleaveNames()), 1, wxRA_SPECIFY_COLS);
     auto* ok = new wxButton(&dialog, wxID_OK, Text("OK"));
     auto* cancel = new wxButton(&dialog, wxID_CANCEL, Text("Cancel"));
     auto* sortGroup = new wxStaticBoxSizer(wxVERTICAL, &dialog, Text("Byte sort priority"));
-    sortList = new wxListBox(sortGroup->GetStaticBox(), IdSortList, wxDefaultPosition, SortListSize, sortTexts,
-                             wxLB_SINGLE);
+    sortList = new wxListBox(sortGroup->GetStaticBox(), IdSortList, wxDefaultPosition, SortListSize,
+                             sortTexts, wxLB_SINGLE);
     auto* moveUp = new wxButton(&dialog, IdSortMoveUp, Text("Move up"));
     auto* moveDown = new wxButton(&dialog, IdSortMoveDown, Text("Move Down"));
     auto check = [&dialog](int id, const char* label) { return new wxCheckBox(&dialog, id, Text(label)); };
@@ -100,8 +107,8 @@ void TheFrame::ShowOutputOptions() {
     auto* outputRow = new wxBoxSizer(wxHORIZONTAL);
     AddItem(outputRow, dataOutputtedRadio);
     auto* maskColumn = new wxBoxSizer(wxVERTICAL);
-    for (wxCheckBox* box : {maskFirstCheck, attrMaskCheck, attrMaskInkCheck, attrMaskPaperCheck, attrMaskBrightCheck,
-                            attrMaskFlashCheck})
+    for (wxCheckBox* box : {maskFirstCheck, attrMaskCheck, attrMaskInkCheck, attrMaskPaperCheck,
+                            attrMaskBrightCheck, attrMaskFlashCheck})
         AddItem(maskColumn, box);
     AddItem(outputRow, maskColumn);
     AddItem(top, outputRow);
@@ -125,11 +132,16 @@ void TheFrame::ShowOutputOptions() {
     dataOutputtedRadio->SetSelection(o.dataOutputted);
     interleaveRadio->SetSelection(o.interleave > FirstChoiceAfterGap ? o.interleave - 1 : o.interleave);
     const std::pair<wxCheckBox*, int32_t> flags[] = {
-        {maskFirstCheck, o.maskFirst},           {appendFileCheck, o.appendFile},
-        {zigZagCheck, o.zigZag},                 {attrMaskCheck, o.attrMask},
-        {attrMaskInkCheck, o.attrMaskInk},       {attrMaskPaperCheck, o.attrMaskPaper},
-        {attrMaskBrightCheck, o.attrMaskBright}, {attrMaskFlashCheck, o.attrMaskFlash},
-        {z88dkSizeCheck, o.z88dkSize},           {noLabelCheck, o.noLabel},
+        {maskFirstCheck, o.maskFirst},
+        {appendFileCheck, o.appendFile},
+        {zigZagCheck, o.zigZag},
+        {attrMaskCheck, o.attrMask},
+        {attrMaskInkCheck, o.attrMaskInk},
+        {attrMaskPaperCheck, o.attrMaskPaper},
+        {attrMaskBrightCheck, o.attrMaskBright},
+        {attrMaskFlashCheck, o.attrMaskFlash},
+        {z88dkSizeCheck, o.z88dkSize},
+        {noLabelCheck, o.noLabel},
     };
     for (const auto& [box, value] : flags) box->SetValue(value != 0);
     ok->SetDefault();
@@ -147,9 +159,9 @@ void TheFrame::ShowOutputOptions() {
         const int shown = interleaveRadio->GetSelection();
         o.interleave = shown >= FirstChoiceAfterGap ? shown + 1 : shown;
         for (int i = 0; i < 5; ++i) o.sortPriorities[i] = editedSortPriorities[i];
-        int32_t* const fields[] = {&o.maskFirst,     &o.appendFile,    &o.zigZag,         &o.attrMask,
-                                   &o.attrMaskInk,   &o.attrMaskPaper, &o.attrMaskBright, &o.attrMaskFlash,
-                                   &o.z88dkSize,     &o.noLabel};
+        int32_t* const fields[] = {&o.maskFirst,   &o.appendFile,    &o.zigZag,         &o.attrMask,
+                                   &o.attrMaskInk, &o.attrMaskPaper, &o.attrMaskBright, &o.attrMaskFlash,
+                                   &o.z88dkSize,   &o.noLabel};
         for (size_t i = 0; i < std::size(flags); ++i) *fields[i] = flags[i].first->GetValue() ? 1 : 0;
     }
     dataOutputtedRadio = interleaveRadio = nullptr;

@@ -5,10 +5,10 @@
 #include <wx/image.h>
 #include <wx/statusbr.h>
 
+#include "canvas/canvas.h"
 #include "files/settings_file.h"
 #include "frame/command_ids.h"
 #include "frame/resources.h"
-#include "canvas/canvas.h"
 #include "graphic/translate.h"
 
 const char* const StartupTitle = "Brixelo_QX r0014";
@@ -173,4 +173,4 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
     EVT_MENU(IdGoToFrame, TheFrame::OnGoToFrame)
 
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on

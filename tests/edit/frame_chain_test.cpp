@@ -75,7 +75,9 @@ TEST(FrameChain, BlankFramesFollowTheFirstFrameAndTheMaskUse) {
         if (frame->mask) {
             EXPECT_NE(frame->mask->bitmaps[2], nullptr);
             for (size_t i = 0; i < frame->mask->cells.size(); ++i) {
-                if (i % CellBytes != CellAttributeOffset) ASSERT_EQ(frame->mask->cells[i], 0);
+                if (i % CellBytes != CellAttributeOffset) {
+                    ASSERT_EQ(frame->mask->cells[i], 0);
+                }
             }
         }
         delete frame;

@@ -246,8 +246,8 @@ TEST_F(NativeFileTest, LongestAnimationsLoadBackByteForByte) {
     };
     const Case cases[] = {{8, 999, false}, {8, 999, true}, {16, 617, false}, {16, 617, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size << " x " << c.size << ", " << c.frames << " frames, mask "
-                                        << c.mask);
+        SCOPED_TRACE(testing::Message()
+                     << c.size << " x " << c.size << ", " << c.frames << " frames, mask " << c.mask);
         Graphic g(c.size, c.size, c.mask, 0);
         AddFrames(g, c.frames);
         FillGraphic(g, uint32_t(c.frames + c.mask));

@@ -160,7 +160,8 @@ TEST_F(FrameCommands, InsertStopsAtTheFrameLimits) {
         const int number = f.currentFrameNumber;
         for (int id : {IdInsertNextFrame, IdInsertPrevFrame}) {
             Command(f, id);
-            EXPECT_EQ(reports.messages, (std::vector<ReportedMessage>{{"Max number of frames reached", "Brixelo_QX"}}));
+            EXPECT_EQ(reports.messages,
+                      (std::vector<ReportedMessage>{{"Max number of frames reached", "Brixelo_QX"}}));
             reports.messages.clear();
         }
         EXPECT_EQ(f.frameCount, c.most);
@@ -302,8 +303,8 @@ TEST_F(FrameCommands, WithoutAGraphicTheCommandsDoNothing) {
     f.maskMenu->Check(IdUseMask, true);
     {
         ModalAnswer none({});
-        for (int id : {IdInsertNextFrame, IdInsertPrevFrame, IdMoveFrame, IdRemoveFrame, IdPrevFrame, IdNextFrame,
-                       IdGoToFrame, IdUseMask})
+        for (int id : {IdInsertNextFrame, IdInsertPrevFrame, IdMoveFrame, IdRemoveFrame, IdPrevFrame,
+                       IdNextFrame, IdGoToFrame, IdUseMask})
             Command(f, id);
     }
     EXPECT_EQ(f.currentGraphic, nullptr);
@@ -361,7 +362,8 @@ TEST_F(FrameCommands, UseMaskOnGivesEveryFrameARenderedBlankMask) {
             for (int Y = 0; Y < b.height; ++Y)
                 for (int X = 0; X < b.width; ++X) {
                     const uint8_t* px = b.At(X, Y);
-                    ASSERT_EQ((Rgb{px[0], px[1], px[2]}), PixelColour(*p, plain, X / (k + 1), Y / (k + 1), true))
+                    ASSERT_EQ((Rgb{px[0], px[1], px[2]}),
+                              PixelColour(*p, plain, X / (k + 1), Y / (k + 1), true))
                         << k << " " << X << "," << Y;
                 }
         }

@@ -25,18 +25,24 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override {
+        // wxGTK's file dialog passes the hook twice on its way to the screen.
+        if (dialog == current_) return wxID_NONE;
+        current_ = dialog;
         if (shown >= actions_.size()) {
-            ADD_FAILURE() << "unexpected dialog " << dialog->GetTitle().utf8_string();
+            ADD_FAILURE() << "unexpected dialog "
+                          << wxString(dialog->GetClassInfo()->GetClassName()).utf8_string() << " "
+                          << dialog->GetTitle().utf8_string();
             return wxID_CANCEL;
         }
         Action action = actions_[shown++];
         dialog->CallAfter([dialog, action] { action(*dialog); });
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog*) override { current_ = nullptr; }
 
 private:
     std::vector<Action> actions_;
+    wxDialog* current_ = nullptr;
 };
 
 // The first child window of type T, searched depth first.

@@ -130,7 +130,8 @@ TEST_F(OutputOptionsDialog, OpensWithTheControlsAndTheStoredValues) {
         // The rows of the layout, top to bottom: output choice, sort group, four checks, buttons.
         EXPECT_LT(data->GetScreenRect().GetBottom(), list->GetScreenRect().GetTop());
         EXPECT_LT(list->GetScreenRect().GetRight(), interleave->GetScreenRect().GetLeft());
-        EXPECT_LT(interleave->GetScreenRect().GetBottom(), Control<wxCheckBox>(d, 2090)->GetScreenRect().GetTop());
+        EXPECT_LT(interleave->GetScreenRect().GetBottom(),
+                  Control<wxCheckBox>(d, 2090)->GetScreenRect().GetTop());
         EXPECT_LT(Control<wxCheckBox>(d, 2099)->GetScreenRect().GetBottom(),
                   Control<wxButton>(d, wxID_OK)->GetScreenRect().GetTop());
         Press(WXK_ESCAPE);
@@ -175,7 +176,7 @@ TEST_F(OutputOptionsDialog, CancelForgetsChangesAndMovedRows) {
     EXPECT_EQ(f.outputOptions.attrMask, before.attrMask);
     EXPECT_TRUE(std::equal(std::begin(before.sortPriorities), std::end(before.sortPriorities),
                            f.outputOptions.sortPriorities));
-    Show(f, [&](wxDialog& d) {
+    Show(f, [&](wxDialog&) {
         EXPECT_EQ(Rows(*f.sortList),
                   (std::vector<std::string>{"X char", "Char line", "Y char", "Mask", "Frame number"}));
         Press(WXK_ESCAPE);
@@ -254,10 +255,14 @@ TEST_F(OutputOptionsDialog, AltOOverTheCanvasOpensTheDialog) {
 
 TEST_F(OutputOptionsDialog, AssemblerItemsKeepOneCheckMarkAndShowTheirStatus) {
     TheFrame& f = Start("\n");
-    const char* status[] = {"Generic assembler, dec",         "TASM, dec",
-                            "The E-Z80 Way",                  "tniASM, dec",
-                            "Generic assembler, hex using $", "Generic assembler, hex using 0x",
-                            "TASM, hex",                      "tniASM, hex"};
+    const char* status[] = {"Generic assembler, dec",
+                            "TASM, dec",
+                            "The E-Z80 Way",
+                            "tniASM, dec",
+                            "Generic assembler, hex using $",
+                            "Generic assembler, hex using 0x",
+                            "TASM, hex",
+                            "tniASM, hex"};
     // Each in turn, and the last one chosen again: a click first toggles
     // the item's own mark, the handler sets it again.
     for (int type : {3, 0, 7, 1, 4, 2, 6, 5, 5}) {
