@@ -7,6 +7,7 @@
 
 #include "files/loader.h"
 #include "files/report.h"
+#include "graphic/frame_limits.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
 
@@ -18,6 +19,12 @@ constexpr int MaskCellBytes = 8;  // a mask plane's attribute bytes are not stor
 
 constexpr int V00MaxWidth = 256, V00MaxHeight = 192;
 constexpr int MaxLayers = 2, MaxLastFrameIndex = 31;
+
+// Up to 32 frames of any size, and every longer animation that the frame
+// commands can build, so that whatever the editor saves it can read back.
+bool FrameCountReadable(int lastIndex, int width, int height) {
+    return lastIndex <= MaxLastFrameIndex || FramesFit(lastIndex + 1, CharsFor(width) * CharsFor(height));
+}
 
 int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
 void PutWord(uint8_t* p, int v) {
@@ -64,8 +71,8 @@ void Graphic::ReadNativeFile(std::ifstream& in) {
         if (fileLayers != 1 || lastIndex != 0 || width > V00MaxWidth || height > V00MaxHeight || width == 0 ||
             height == 0)
             return fail(InvalidFileText(path), "Brx v0.0 Open Warning!");
-    } else if (fileLayers < 1 || fileLayers > MaxLayers || lastIndex > MaxLastFrameIndex ||
-               width > MaxPlaneSize || height > MaxPlaneSize || width == 0 || height == 0) {
+    } else if (fileLayers < 1 || fileLayers > MaxLayers || width > MaxPlaneSize || height > MaxPlaneSize ||
+               width == 0 || height == 0 || !FrameCountReadable(lastIndex, width, height)) {
         return fail(InvalidFileText(path), "Brx v0.6/v0.8 Open Warning!");
     }
 

@@ -5,10 +5,10 @@
 #include <wx/image.h>
 #include <wx/statusbr.h>
 
+#include "canvas/canvas.h"
 #include "files/settings_file.h"
 #include "frame/command_ids.h"
 #include "frame/resources.h"
-#include "canvas/canvas.h"
 #include "graphic/translate.h"
 
 const char* const StartupTitle = "Brixelo_QX r0014";
@@ -180,6 +180,28 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
     EVT_TOOL(IdZoomOut, TheFrame::OnZoomOut)
 
     // Export, import, output options, frame and Use mask commands
+    EVT_MENU(IdExportImage, TheFrame::OnExportImage)
+    EVT_MENU(IdExportData, TheFrame::OnExportData)
+    EVT_MENU(IdBinaryImport, TheFrame::OnBinaryImport)
+    EVT_MENU(IdOutputOptions, TheFrame::OnOutputOptions)
+    EVT_BUTTON(IdSortMoveUp, TheFrame::OnSortMoveUp)
+    EVT_BUTTON(IdSortMoveDown, TheFrame::OnSortMoveDown)
+    EVT_MENU(IdAsmFirst + AsmGeneric, TheFrame::OnAsmGeneric)
+    EVT_MENU(IdAsmFirst + AsmTasm, TheFrame::OnAsmTasm)
+    EVT_MENU(IdAsmFirst + AsmEz80Way, TheFrame::OnAsmEz80Way)
+    EVT_MENU(IdAsmFirst + AsmTniAsm, TheFrame::OnAsmTniAsm)
+    EVT_MENU(IdAsmFirst + AsmGenericHexDollar, TheFrame::OnAsmGenericHexDollar)
+    EVT_MENU(IdAsmFirst + AsmGenericHex0x, TheFrame::OnAsmGenericHex0x)
+    EVT_MENU(IdAsmFirst + AsmTasmHex, TheFrame::OnAsmTasmHex)
+    EVT_MENU(IdAsmFirst + AsmTniAsmHex, TheFrame::OnAsmTniAsmHex)
+    EVT_MENU(IdUseMask, TheFrame::OnUseMask)
+    EVT_MENU(IdInsertNextFrame, TheFrame::OnInsertNextFrame)
+    EVT_MENU(IdInsertPrevFrame, TheFrame::OnInsertPrevFrame)
+    EVT_MENU(IdMoveFrame, TheFrame::OnMoveFrame)
+    EVT_MENU(IdRemoveFrame, TheFrame::OnRemoveFrame)
+    EVT_MENU(IdPrevFrame, TheFrame::OnPrevFrame)
+    EVT_MENU(IdNextFrame, TheFrame::OnNextFrame)
+    EVT_MENU(IdGoToFrame, TheFrame::OnGoToFrame)
 
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on

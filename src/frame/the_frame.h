@@ -22,6 +22,9 @@
 #include "graphic/raster.h"
 
 class MyWindow;
+class wxRadioBox;
+class wxListBox;
+class wxCheckBox;
 
 constexpr int MaxOpenGraphics = 12;
 // The largest window (4096 × 2048) plus the largest zoom factor: the view
@@ -142,6 +145,47 @@ public:
     void ResizeCanvasForZoom(int oldFactor, int newFactor);
 
     // --- Export, import, output options, frame and Use mask commands -----
+    void OnExportImage(wxCommandEvent& event);
+    void OnExportData(wxCommandEvent& event);
+    void OnBinaryImport(wxCommandEvent& event);
+    void OnOutputOptions(wxCommandEvent& event);
+    void ShowOutputOptions();
+    void OnSortMoveUp(wxCommandEvent& event);
+    void OnSortMoveDown(wxCommandEvent& event);
+    void OnAsmGeneric(wxCommandEvent& event);
+    void OnAsmTasm(wxCommandEvent& event);
+    void OnAsmEz80Way(wxCommandEvent& event);
+    void OnAsmTniAsm(wxCommandEvent& event);
+    void OnAsmGenericHexDollar(wxCommandEvent& event);
+    void OnAsmGenericHex0x(wxCommandEvent& event);
+    void OnAsmTasmHex(wxCommandEvent& event);
+    void OnAsmTniAsmHex(wxCommandEvent& event);
+    // Checks the item of asmType alone and shows its status text.
+    void ChooseAssembler(int asmType);
+    void OnUseMask(wxCommandEvent& event);
+    void OnInsertNextFrame(wxCommandEvent& event);
+    void OnInsertPrevFrame(wxCommandEvent& event);
+    void OnMoveFrame(wxCommandEvent& event);
+    void OnRemoveFrame(wxCommandEvent& event);
+    void OnPrevFrame(wxCommandEvent& event);
+    void OnNextFrame(wxCommandEvent& event);
+    void OnGoToFrame(wxCommandEvent& event);
+    // Title, empty undo lists, the current frame rendered whole and redrawn.
+    void SwitchToCurrentFrame();
+    // The output-options dialog's controls, valid only while it is shown.
+    wxRadioBox* dataOutputtedRadio = nullptr;
+    wxRadioBox* interleaveRadio = nullptr;
+    wxListBox* sortList = nullptr;
+    wxCheckBox* maskFirstCheck = nullptr;
+    wxCheckBox* appendFileCheck = nullptr;
+    wxCheckBox* zigZagCheck = nullptr;
+    wxCheckBox* attrMaskCheck = nullptr;
+    wxCheckBox* attrMaskInkCheck = nullptr;
+    wxCheckBox* attrMaskPaperCheck = nullptr;
+    wxCheckBox* attrMaskBrightCheck = nullptr;
+    wxCheckBox* attrMaskFlashCheck = nullptr;
+    wxCheckBox* z88dkSizeCheck = nullptr;
+    wxCheckBox* noLabelCheck = nullptr;
 
     // --- Keyboard -------------------------------------------------------------
     // Gives the frame an accelerator table holding the accelerator of every

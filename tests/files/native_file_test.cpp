@@ -79,7 +79,15 @@ TEST_F(NativeFileTest, HeaderChecks) {
         {"minor 7", {0, 7, 1, 0, 8, 8}, " has an invalid version!", "Warning!"},
         {"major 1", {1, 8, 1, 0, 8, 8}, " has an invalid version!", "Warning!"},
         {"0.8 32 frames", {0, 8, 2, 31, 16, 16}, nullptr, nullptr},
-        {"0.8 33 frames", {0, 8, 1, 32, 16, 16}, invalid, v8},
+        // Past 32 frames only what the frame commands can build:
+        // frames × cells × 17 up to 41984, at most 999 frames.
+        {"0.8 33 frames of 16 x 16", {0, 8, 1, 32, 16, 16}, nullptr, nullptr},
+        {"0.8 33 frames of 256 x 192", {0, 8, 1, 32, 256, 192}, invalid, v8},
+        {"0.8 617 frames of 16 x 16", {0, 8, 2, 616, 16, 16}, nullptr, nullptr},
+        {"0.8 618 frames of 16 x 16", {0, 8, 1, 617, 16, 16}, invalid, v8},
+        {"0.6 999 frames of 8 x 8", {0, 6, 2, 998, 8, 8}, nullptr, nullptr},
+        {"0.8 1000 frames of 8 x 8", {0, 8, 1, 999, 8, 8}, invalid, v8},
+        {"0.8 32 frames of 256 x 192", {0, 8, 1, 31, 256, 192}, nullptr, nullptr},
         {"0.8 layers 3", {0, 8, 3, 0, 16, 16}, invalid, v8},
         {"0.8 layers 0", {0, 8, 0, 0, 16, 16}, invalid, v8},
         {"0.6 2048 x 2048", {0, 6, 1, 0, 2048, 2048}, nullptr, nullptr},
@@ -130,15 +138,19 @@ TEST_F(NativeFileTest, HeaderChecks) {
 }
 
 TEST_F(NativeFileTest, TruncatedFilesAreRefused) {
-    const Header masked = {0, 8, 2, 2, 16, 16};
-    const std::vector<uint8_t> whole = NativeFile(masked);
-    const size_t lengths[] = {0, 3, 13, 14, whole.size() - 1};
-    for (size_t n : lengths) {
-        Graphic g;
-        const auto messages = Load(g, std::vector<uint8_t>(whole.begin(), whole.begin() + n));
-        ASSERT_EQ(messages.size(), 1u) << n;
-        EXPECT_EQ(messages[0], (ReportedMessage{Path() + " is an invalid file!", "Warning!"})) << n;
-        ExpectOnlyPlaceholder(g);
+    for (const Header& h : {Header{0, 8, 2, 2, 16, 16}, Header{0, 8, 2, 998, 8, 8}}) {
+        const std::vector<uint8_t> whole = NativeFile(h);
+        const size_t lengths[] = {0, 3, 13, 14, whole.size() / 2, whole.size() - 1};
+        for (size_t n : lengths) {
+            SCOPED_TRACE(testing::Message() << h.lastIndex + 1 << " frames, " << n << " bytes");
+            const int planesBefore = CellPlane::liveCount;
+            Graphic g;
+            const auto messages = Load(g, std::vector<uint8_t>(whole.begin(), whole.begin() + n));
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0], (ReportedMessage{Path() + " is an invalid file!", "Warning!"}));
+            ExpectOnlyPlaceholder(g);
+            EXPECT_EQ(CellPlane::liveCount, planesBefore + 1);  // the placeholder alone
+        }
     }
 }
 
@@ -223,6 +235,32 @@ TEST_F(NativeFileTest, LargeGraphicsAreSavedAndLoadedWhole) {
     Graphic back;
     ASSERT_TRUE(Load(back, dir.Read("g.brx")).empty());
     ExpectSameFrames(g, back);
+}
+
+// The longest animations the frame commands allow save and load back
+// byte for byte, with and without masks.
+TEST_F(NativeFileTest, LongestAnimationsLoadBackByteForByte) {
+    struct Case {
+        int size, frames;
+        bool mask;
+    };
+    const Case cases[] = {{8, 999, false}, {8, 999, true}, {16, 617, false}, {16, 617, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size << " x " << c.size << ", " << c.frames << " frames, mask " << c.mask);
+        Graphic g(c.size, c.size, c.mask, 0);
+        AddFrames(g, c.frames);
+        FillGraphic(g, uint32_t(c.frames + c.mask));
+        ASSERT_TRUE(g.SaveToFile(Path()));
+        const std::vector<uint8_t> saved = dir.Read("g.brx");
+        const size_t cells = size_t(c.size / 8) * (c.size / 8);
+        ASSERT_EQ(saved.size(), 14 + size_t(c.frames) * cells * (c.mask ? 17 : 9));
+        Graphic back;
+        ASSERT_TRUE(Load(back, saved).empty());
+        ExpectSameFrames(g, back);
+        ASSERT_TRUE(back.SaveToFile(dir.File("again.brx")));
+        EXPECT_TRUE(dir.Read("again.brx") == saved);
+    }
 }
 
 TEST_F(NativeFileTest, HeaderOfThreeMaskedFrames) {

@@ -1,0 +1,124 @@
+// The File menu's Export Image, Export Data and Binary Import: each asks for
+// a file and hands it with the output options to the file layer.
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "canvas/canvas.h"
+#include "frame/the_frame.h"
+#include "graphic/translate.h"
+
+namespace {
+
+wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
+
+// Paths and folders are narrow strings in the file system's encoding.
+wxString FileText(const std::string& s) { return wxString(s.c_str(), *wxConvFileName); }
+std::string NarrowPath(const wxString& s) { return std::string(s.mb_str(*wxConvFileName)); }
+
+// The folder of a path, up to and including its last separator; empty when
+// it has none.
+void KeepFolder(bool remember, std::string& folder, const std::string& path) {
+    if (!remember) return;
+    const size_t separator = path.find_last_of("\\/");
+    folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+// Appends extension unless the path already ends in it, in any case.
+std::string WithExtension(const std::string& path, const std::string& extension) {
+    if (path.size() >= extension.size()) {
+        std::string end = path.substr(path.size() - extension.size());
+        std::transform(end.begin(), end.end(), end.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (end == extension) return path;
+    }
+    return path + extension;
+}
+
+// A centred modal file dialog; returns the chosen path and filter, or
+// false on Cancel.
+bool AskForFile(wxWindow* parent, const char* message, const std::string& folder, const wxString& name,
+                const wxString& wildcard, long style, std::string& path, int& filterIndex) {
+    wxFileDialog dialog(parent, Text(message), FileText(folder), name, wildcard, style);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    path = NarrowPath(dialog.GetPath());
+    filterIndex = dialog.GetFilterIndex();
+    return true;
+}
+
+const char* const imageWildcard =
+    "PNG - Portable Network Graphic|*.png|BMP - Windows Bitmap|*.bmp|JPG - Joint Picture Experts "
+    "Group|*.jpg|PCX - Zsoft Paintbrush|*.pcx|TIF - Tagged Image File Format|*.tif|XPM - X-Bitmap|*.xpm";
+const char* const imageExtensions[] = {".png", ".bmp", ".jpg", ".pcx", ".tif", ".xpm"};
+
+// The data filters start with the type of defaultExport; the other two follow in rotation.
+const char* const dataWildcards[] = {
+    "raw BINary (*.BIN)|*.BIN|ASM Source (*.ASM)|*.ASM|C Source (*.C)|*.C",
+    "ASM Source (*.ASM)|*.ASM|C Source (*.C)|*.C|raw BINary (*.BIN)|*.BIN",
+    "C Source (*.C)|*.C|raw BINary (*.BIN)|*.BIN|ASM Source (*.ASM)|*.ASM",
+};
+const char* const dataExtensions[] = {".bin", ".asm", ".c"};
+
+const char* const binaryWildcard = "Any file|*.*|BIN - Binary File|*.bin";
+
+}  // namespace
+
+void TheFrame::OnExportImage(wxCommandEvent&) {
+    if (graphicCount == 0 || !currentGraphic) return;
+    lastMouseX = -1;
+    std::string path;
+    int filter = 0;
+    if (!AskForFile(this, "Choose name and image format to save", exportImagePath,
+                    FileText(currentGraphic->name), Text(imageWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                    path, filter))
+        return;
+    path = WithExtension(path, imageExtensions[std::clamp(filter, 0, int(std::size(imageExtensions)) - 1)]);
+    KeepFolder(rememberExportImagePath, exportImagePath, path);
+    currentGraphic->ExportImage(path, currentFrameNumber);
+}
+
+void TheFrame::OnExportData(wxCommandEvent&) {
+    if (graphicCount == 0 || !currentGraphic) return;
+    lastMouseX = -1;
+    const int first = std::clamp(int(defaultExport), 0, 2);
+    // An appending export adds to the file, so there is nothing to overwrite.
+    const long style = outputOptions.appendFile == 1 ? wxFD_SAVE : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    std::string path;
+    int filter = 0;
+    if (!AskForFile(this, "Choose a file name to save", exportDataPath, FileText(currentGraphic->name),
+                    Text(dataWildcards[first]), style, path, filter))
+        return;
+    path = WithExtension(path, dataExtensions[(first + std::clamp(filter, 0, 2)) % 3]);
+    KeepFolder(rememberExportDataPath, exportDataPath, path);
+    const OutputOptions& o = outputOptions;
+    const int* sort = o.sortPriorities;
+    currentGraphic->ExportData(path, o.dataOutputted, sort[0], sort[1], sort[2], sort[3], sort[4],
+                               o.maskFirst, o.asmType, o.appendFile, o.zigZag, o.attrMask, o.AttrMaskByte(),
+                               o.interleave, o.z88dkSize, o.noLabel);
+}
+
+void TheFrame::OnBinaryImport(wxCommandEvent&) {
+    if (graphicCount == 0 || !currentGraphic) return;
+    std::string path;
+    int filter = 0;
+    // An open dialog for one existing or typed file, without further flags.
+    if (!AskForFile(this, "Select a binary file", importImagePath, wxString(), Text(binaryWildcard),
+                    wxFD_OPEN, path, filter))
+        return;
+    lastMouseX = -1;
+    KeepFolder(rememberImportImagePath, importImagePath, path);
+    const OutputOptions& o = outputOptions;
+    const int* sort = o.sortPriorities;
+    // The graphic now holds data that no saved file has, so closing it must warn.
+    if (currentGraphic->ImportBinary(path, o.dataOutputted, sort[0], sort[1], sort[2], sort[3], sort[4],
+                                     o.maskFirst, o.zigZag, o.attrMask, o.AttrMaskByte(), o.interleave,
+                                     o.z88dkSize))
+        currentGraphic->modified = 1;
+    RenderCells(0, 0, planeWidthChars, planeHeightChars);
+    wxClientDC dc(canvas);
+    RedrawCanvas(dc, true);
+}

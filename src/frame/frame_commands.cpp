@@ -1,0 +1,148 @@
+// The Sprite menu's frame commands and the Mask menu's Use mask. None of
+// them marks the graphic modified.
+#include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+#include <wx/numdlg.h>
+
+#include "canvas/canvas.h"
+#include "edit/frame_chain.h"
+#include "files/report.h"
+#include "frame/command_ids.h"
+#include "frame/dialog_keys.h"
+#include "frame/the_frame.h"
+#include "graphic/frame_limits.h"
+#include "graphic/translate.h"
+
+namespace {
+wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
+
+bool HasFrames(const TheFrame& f, int atLeast) {
+    return f.graphicCount > 0 && f.currentGraphic && f.currentPlane && f.frameCount >= atLeast;
+}
+
+// A frame number from 1 to frameCount, or -1 when the dialog was cancelled
+// (what wxGetNumberFromUser answers).
+long AskFrameNumber(TheFrame& f, const char* prompt, const char* caption) {
+    wxNumberEntryDialog dialog(&f, wxEmptyString, Text(prompt), Text(caption), 1, 1, f.frameCount);
+    PressOkOnEnter(dialog);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetValue() : -1;
+}
+}  // namespace
+
+void TheFrame::SwitchToCurrentFrame() {
+    UpdateTitle();
+    ClearUndoRedo();
+    RenderCells(0, 0, planeWidthChars, planeHeightChars);
+    wxClientDC dc(canvas);
+    RedrawCanvas(dc, true);
+}
+
+void TheFrame::OnUseMask(wxCommandEvent&) {
+    if (!HasFrames(*this, 1)) {
+        useMask = 0;
+        maskMenu->Check(IdUseMask, false);
+        return;
+    }
+    if (useMask == 0) {
+        maskMenu->Check(IdUseMask, true);
+        useMask = 1;
+        currentGraphic->layers = 2;
+        CellPlane* const current = currentPlane;
+        bool currentRendered = false;
+        for (CellPlane* frame = currentGraphic->firstFrame; frame; frame = frame->next) {
+            if (!AddBlankMask(*frame)) continue;
+            currentPlane = frame;
+            RenderCells(0, 0, planeWidthChars, planeHeightChars);
+            currentRendered = currentRendered || frame == current;
+        }
+        currentPlane = current;
+        // A mask plane kept from before was last drawn with older frame
+        // pixels; the frame on the canvas shows it as it now is.
+        if (!currentRendered) RenderCells(0, 0, planeWidthChars, planeHeightChars);
+    } else {
+        maskMenu->Check(IdUseMask, false);
+        maskMenu->Check(IdViewMask, false);
+        viewMask = 0;
+        useMask = 0;
+        currentGraphic->layers = 1;
+    }
+    wxClientDC dc(canvas);
+    RedrawCanvas(dc, true);
+}
+
+void TheFrame::OnInsertNextFrame(wxCommandEvent&) {
+    if (!HasFrames(*this, 1)) return;
+    if (!FramesFit(frameCount + 1, planeWidthChars * planeHeightChars)) {
+        Report(Tr("Max number of frames reached"), Tr("Brixelo_QX"));
+        return;
+    }
+    CellPlane* frame = NewBlankFrame(*currentGraphic);
+    ++currentFrameNumber;
+    LinkFrame(*currentGraphic, frame, currentFrameNumber);
+    currentPlane = frame;
+    frameCount = ++currentGraphic->frameCount;
+    SwitchToCurrentFrame();
+}
+
+void TheFrame::OnInsertPrevFrame(wxCommandEvent&) {
+    if (!HasFrames(*this, 1)) return;
+    if (!FramesFit(frameCount + 1, planeWidthChars * planeHeightChars)) {
+        Report(Tr("Max number of frames reached"), Tr("Brixelo_QX"));
+        return;
+    }
+    CellPlane* frame = NewBlankFrame(*currentGraphic);
+    // The new frame takes the current position, so the number stays.
+    LinkFrame(*currentGraphic, frame, currentFrameNumber);
+    currentPlane = frame;
+    frameCount = ++currentGraphic->frameCount;
+    SwitchToCurrentFrame();
+}
+
+void TheFrame::OnMoveFrame(wxCommandEvent&) {
+    if (!HasFrames(*this, 2)) return;
+    const long position = AskFrameNumber(*this, "New frame position:", "Move frame");
+    if (position < 1 || position > frameCount) return;
+    CellPlane* frame = UnlinkFrame(*currentGraphic, currentFrameNumber);
+    LinkFrame(*currentGraphic, frame, int(position));
+    currentFrameNumber = int(position);
+    // The same plane stays current: nothing to render, and its undo steps still apply.
+    UpdateTitle();
+}
+
+void TheFrame::OnRemoveFrame(wxCommandEvent&) {
+    if (!HasFrames(*this, 2)) return;
+    if (warnSpriteRemove == 1) {
+        wxMessageDialog question(this, Text("This action can't be reversed\nAre you sure?"), Text("Warning"),
+                                 wxOK | wxCANCEL | wxCENTRE);
+        if (question.ShowModal() != wxID_OK) return;
+    }
+    CellPlane* removed = UnlinkFrame(*currentGraphic, currentFrameNumber);
+    frameCount = --currentGraphic->frameCount;
+    if (currentFrameNumber > frameCount) currentFrameNumber = frameCount;
+    currentPlane = currentGraphic->Frame(currentFrameNumber);
+    SwitchToCurrentFrame();
+    delete removed;
+}
+
+void TheFrame::OnPrevFrame(wxCommandEvent&) {
+    if (!HasFrames(*this, 1)) return;
+    currentFrameNumber = currentFrameNumber > 1 ? currentFrameNumber - 1 : frameCount;
+    currentPlane = currentGraphic->Frame(currentFrameNumber);
+    SwitchToCurrentFrame();
+}
+
+void TheFrame::OnNextFrame(wxCommandEvent&) {
+    if (!HasFrames(*this, 1)) return;
+    currentFrameNumber = currentFrameNumber < frameCount ? currentFrameNumber + 1 : 1;
+    currentPlane = currentGraphic->Frame(currentFrameNumber);
+    SwitchToCurrentFrame();
+}
+
+void TheFrame::OnGoToFrame(wxCommandEvent&) {
+    if (!HasFrames(*this, 2)) return;
+    const long number = AskFrameNumber(*this, "Go to frame:", "Select frame");
+    if (number < 1 || number > frameCount) return;
+    currentFrameNumber = int(number);
+    currentPlane = currentGraphic->Frame(currentFrameNumber);
+    SwitchToCurrentFrame();
+}
