@@ -3,18 +3,17 @@
 #include "edit/pixel_rows.h"
 
 namespace {
-// The border pixels in the order the border fills start from.
+// Every border pixel: the top and bottom rows, then the left and right
+// columns between them. The order does not change what they reach; rows
+// come whole so that the fill takes their pixels a word at a time.
 std::vector<Seed> BorderSeeds(int width, int height) {
     std::vector<Seed> seeds;
-    for (int x = 0; x < width; ++x) {
-        seeds.push_back({x, 0});
-        seeds.push_back({x, height - 1});
+    for (int x = 0; x < width; ++x) seeds.push_back({x, 0});
+    for (int x = 0; x < width; ++x) seeds.push_back({x, height - 1});
+    for (int y = 1; y < height - 1; ++y) {
+        seeds.push_back({0, y});
+        seeds.push_back({width - 1, y});
     }
-    if (height > 2)
-        for (int y = 1; y < height - 1; ++y) {
-            seeds.push_back({0, y});
-            seeds.push_back({width - 1, y});
-        }
     return seeds;
 }
 }  // namespace
@@ -22,7 +21,7 @@ std::vector<Seed> BorderSeeds(int width, int height) {
 void AutoMask(const CellPlane& frame, CellPlane& mask, int width, int height) {
     // One fill from every border pixel at once reaches what the fills from
     // each border pixel in turn reach together.
-    const Reach r = ReachFrom(PaperOf(frame, width, height), BorderSeeds(width, height));
+    const Reach& r = ReachFrom(PaperOf(frame, width, height), BorderSeeds(width, height));
     const int cols = CharsFor(width), rows = CharsFor(height);
     const uint8_t lastColumnBits = uint8_t(0xFF00 >> (width - 8 * (cols - 1)));
     for (int y = 0; y < rows * 8; ++y)

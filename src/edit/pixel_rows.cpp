@@ -19,39 +19,35 @@ struct ReverseTable {
 };
 const ReverseTable reverseTable;
 
-// Bits lo to hi (inclusive) of a word, 0 <= lo <= hi <= 63.
-inline uint64_t BitRange(int lo, int hi) {
-    const uint64_t upTo = hi == 63 ? ~uint64_t(0) : (uint64_t(2) << hi) - 1;
-    return upTo & ~((uint64_t(1) << lo) - 1);
+// The bits of open reachable from seeds (a subset of open) by steps to the
+// next higher or lower bit inside open: a run-of-ones fill in six doubling
+// steps each way.
+inline uint64_t FillWord(uint64_t seeds, uint64_t open) {
+    uint64_t up = seeds, down = seeds, pu = open, pd = open;
+    for (int shift = 1; shift < 64; shift *= 2) {
+        up |= pu & (up << shift);
+        pu &= pu << shift;
+        down |= pd & (down >> shift);
+        pd &= pd >> shift;
+    }
+    return up | down;
 }
 
-// The first pixel of the open run holding x in row.
-int RunStart(const uint64_t* row, int x) {
-    int w = x >> 6;
-    uint64_t closed = ~row[w] & ((uint64_t(1) << (x & 63)) - 1);
-    while (!closed) {
-        if (w == 0) return 0;
-        closed = ~row[--w];
-    }
-    return w * 64 + 64 - __builtin_clzll(closed);
-}
+// One word of one row with the seed bits that enter it.
+struct WordTask {
+    int32_t y, w;
+    uint64_t bits;
+};
 
-// The last pixel of the open run holding x in row; bits past the width are
-// never open, so the run ends inside the row.
-int RunEnd(const uint64_t* row, int words, int x) {
-    int w = x >> 6;
-    uint64_t closed = ~row[w] & ~BitRange(0, x & 63);
-    while (!closed) {
-        if (++w == words) return words * 64 - 1;
-        closed = ~row[w];
-    }
-    return w * 64 + __builtin_ctzll(closed) - 1;
-}
+PixelRows paperScratch;
+Reach reachScratch;
+std::vector<WordTask> taskScratch;
 
 }  // namespace
 
-PixelRows PaperOf(const CellPlane& plane, int width, int height) {
-    PixelRows rows(width, height);
+const PixelRows& PaperOf(const CellPlane& plane, int width, int height) {
+    PixelRows& rows = paperScratch;
+    rows.Reset(width, height);
     const int cols = CharsFor(width);
     for (int y = 0; y < height; ++y) {
         uint64_t* row = rows.Row(y);
@@ -68,41 +64,48 @@ uint8_t CellByteOf(const uint64_t* row, int col) {
     return reverseTable.value[uint8_t(row[col >> 3] >> ((col & 7) * 8))];
 }
 
-Reach ReachFrom(const PixelRows& open, const std::vector<Seed>& seeds) {
-    Reach r{PixelRows(open.width, open.height), open.width, open.height, -1, -1};
-    // Runs waiting to be widened; a run already reached when it comes up is
-    // skipped, so every pixel is marked once.
-    std::vector<Seed> pending(seeds.rbegin(), seeds.rend());
-    const int words = open.words;
+Reach& ReachFrom(const PixelRows& open, const std::vector<Seed>& seeds) {
+    Reach& r = reachScratch;
+    r.reached.Reset(open.width, open.height);
+    r.minX = open.width;
+    r.minY = open.height;
+    r.maxX = r.maxY = -1;
+    // Words waiting for their seed bits to be widened. A word's new bits
+    // are marked when it is taken, and a task whose bits are all marked
+    // already is dropped, so every task that stays adds a pixel: the work
+    // is linear in the region, and a word is usually taken once.
+    std::vector<WordTask>& pending = taskScratch;
+    pending.clear();
+    // Seeds next to each other in one word go as one task, so that a row
+    // of them travels through the rows together.
+    for (auto s = seeds.rbegin(); s != seeds.rend(); ++s) {
+        const uint64_t bit = uint64_t(1) << (s->x & 63);
+        if (!pending.empty() && pending.back().y == s->y && pending.back().w == s->x >> 6)
+            pending.back().bits |= bit;
+        else
+            pending.push_back({s->y, s->x >> 6, bit});
+    }
+    const int words = open.words, height = open.height;
+    constexpr uint64_t Top = uint64_t(1) << 63;
     while (!pending.empty()) {
-        const Seed s = pending.back();
+        const WordTask t = pending.back();
         pending.pop_back();
-        const uint64_t* openRow = open.Row(s.y);
-        uint64_t* reachedRow = r.reached.Row(s.y);
-        const uint64_t bit = uint64_t(1) << (s.x & 63);
-        if (!(openRow[s.x >> 6] & bit) || (reachedRow[s.x >> 6] & bit)) continue;
-        const int x0 = RunStart(openRow, s.x), x1 = RunEnd(openRow, words, s.x);
-        for (int w = x0 >> 6; w <= x1 >> 6; ++w)
-            reachedRow[w] |= BitRange(w == x0 >> 6 ? x0 & 63 : 0, w == x1 >> 6 ? x1 & 63 : 63);
-        r.minX = std::min(r.minX, x0);
-        r.maxX = std::max(r.maxX, x1);
-        r.minY = std::min(r.minY, s.y);
-        r.maxY = std::max(r.maxY, s.y);
-        // One seed for each open, unreached run of the rows above and below
-        // that touches this run.
-        for (const int ny : {s.y - 1, s.y + 1}) {
-            if (ny < 0 || ny >= open.height) continue;
-            const uint64_t* o = open.Row(ny);
-            const uint64_t* done = r.reached.Row(ny);
-            for (int w = x0 >> 6; w <= x1 >> 6; ++w) {
-                uint64_t m =
-                    o[w] & ~done[w] & BitRange(w == x0 >> 6 ? x0 & 63 : 0, w == x1 >> 6 ? x1 & 63 : 63);
-                while (m) {
-                    pending.push_back({w * 64 + __builtin_ctzll(m), ny});
-                    m &= m + (m & (~m + 1));  // drops the lowest run of ones
-                }
-            }
-        }
+        const uint64_t o = open.Row(t.y)[t.w];
+        uint64_t& done = r.reached.Row(t.y)[t.w];
+        const uint64_t seedBits = t.bits & o & ~done;
+        if (!seedBits) continue;
+        // A run is marked whole when any of it is, so the fill adds only
+        // unmarked pixels.
+        const uint64_t added = FillWord(seedBits, o);
+        done |= added;
+        r.minX = std::min(r.minX, t.w * 64 + __builtin_ctzll(added));
+        r.maxX = std::max(r.maxX, t.w * 64 + 63 - __builtin_clzll(added));
+        r.minY = std::min(r.minY, t.y);
+        r.maxY = std::max(r.maxY, t.y);
+        if ((added & Top) && t.w + 1 < words) pending.push_back({t.y, t.w + 1, 1});
+        if ((added & 1) && t.w > 0) pending.push_back({t.y, t.w - 1, Top});
+        if (t.y > 0 && (added & open.Row(t.y - 1)[t.w])) pending.push_back({t.y - 1, t.w, added});
+        if (t.y + 1 < height && (added & open.Row(t.y + 1)[t.w])) pending.push_back({t.y + 1, t.w, added});
     }
     return r;
 }
