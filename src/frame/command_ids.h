@@ -11,6 +11,7 @@ enum CommandId : int {
     IdPixelGrid = 2060,
     IdCharGrid = 2061,
     IdZoomFirst = 2062,  // 2062 + zoomIndex
+    IdZoomLast = 2074,
     IdZoomIn = 2075,
     IdZoomOut = 2076,
     IdAutoZoom = 2077,

@@ -153,6 +153,13 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
     // File commands
 
     // View commands
+    EVT_MENU(IdViewMask, TheFrame::OnViewMask)
+    EVT_MENU(IdPixelGrid, TheFrame::OnPixelGrid)
+    EVT_MENU(IdCharGrid, TheFrame::OnCharGrid)
+    EVT_MENU_RANGE(IdZoomFirst, IdZoomLast, TheFrame::OnZoom)
+    EVT_MENU(IdAutoZoom, TheFrame::OnAutoZoom)
+    EVT_TOOL(IdZoomIn, TheFrame::OnZoomIn)
+    EVT_TOOL(IdZoomOut, TheFrame::OnZoomOut)
 
     // Export, import, output options, frame and Use mask commands
 

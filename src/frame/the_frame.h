@@ -96,8 +96,18 @@ public:
     // --- File commands: new, load, import, save, rename, close, quit -----
 
     // --- View commands ---------------------------------------------------
+    void OnViewMask(wxCommandEvent& event);
+    void OnPixelGrid(wxCommandEvent& event);
+    void OnCharGrid(wxCommandEvent& event);
+    void OnZoom(wxCommandEvent& event);
+    void OnAutoZoom(wxCommandEvent& event);
+    void OnZoomIn(wxCommandEvent& event);
+    void OnZoomOut(wxCommandEvent& event);
     void ZoomIn();
     void ZoomOut();
+    // Sizes the canvas for a new zoom factor and scrolls so that the view
+    // shows about the same part of the plane, then redraws it.
+    void ResizeCanvasForZoom(int oldFactor, int newFactor);
 
     // --- Export, import, output options, frame and Use mask commands -----
 

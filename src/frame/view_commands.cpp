@@ -1,0 +1,111 @@
+// The view commands: zoom, grids, mask view and AutoZoom. They change how
+// the current graphic is shown, never the graphic.
+#include <wx/dcclient.h>
+
+#include "canvas/canvas.h"
+#include "canvas/canvas_redraw.h"
+#include "frame/command_ids.h"
+#include "frame/the_frame.h"
+#include "graphic/palette.h"
+#include "graphic/render.h"
+
+namespace {
+constexpr int MaxZoomIndex = ZoomLevels - 1;
+
+void Redraw(TheFrame& f) {
+    wxClientDC dc(f.canvas);
+    f.RedrawCanvas(dc, true);
+}
+}  // namespace
+
+// A check item reached through the frame's accelerator table is not toggled
+// by the toolkit, so every handler sets the check from the state it leaves.
+void TheFrame::OnViewMask(wxCommandEvent&) {
+    if (graphicCount == 0) {
+        useMask = 0;
+        maskMenu->Check(IdUseMask, false);
+        viewMask = 0;
+        maskMenu->Check(IdViewMask, false);
+        return;
+    }
+    if (useMask == 0) {
+        viewMask = 0;
+        maskMenu->Check(IdViewMask, false);
+        return;
+    }
+    viewMask = viewMask == 0 ? 1 : 0;
+    maskMenu->Check(IdViewMask, viewMask == 1);
+    Redraw(*this);
+}
+
+void TheFrame::OnPixelGrid(wxCommandEvent&) {
+    pixelGrid = !pixelGrid;
+    menuBar->Check(IdPixelGrid, pixelGrid);
+    if (zoomIndex >= FirstGridZoomIndex) Redraw(*this);
+}
+
+void TheFrame::OnCharGrid(wxCommandEvent&) {
+    charGrid = !charGrid;
+    menuBar->Check(IdCharGrid, charGrid);
+    if (zoomIndex >= FirstGridZoomIndex) Redraw(*this);
+}
+
+void TheFrame::OnAutoZoom(wxCommandEvent&) {
+    autoZoom = !autoZoom;
+    menuBar->Check(IdAutoZoom, autoZoom);
+}
+
+void TheFrame::OnZoom(wxCommandEvent& event) {
+    const int old = zoomIndex;
+    const int chosen = event.GetId() - IdZoomFirst;
+    if (chosen < 0 || chosen > MaxZoomIndex) return;
+    menuBar->Check(IdZoomFirst + zoomIndex, false);
+    zoomIndex = chosen;
+    menuBar->Check(IdZoomFirst + zoomIndex, true);
+    if (zoomIndex == old) return;
+    if (zoomIndex == 0) toolBar->EnableTool(IdZoomOut, false);
+    if (old == 0) toolBar->EnableTool(IdZoomOut, true);
+    if (zoomIndex == MaxZoomIndex) toolBar->EnableTool(IdZoomIn, false);
+    if (old == MaxZoomIndex) toolBar->EnableTool(IdZoomIn, true);
+    ResizeCanvasForZoom(zoomTable[old], zoomTable[zoomIndex]);
+}
+
+void TheFrame::OnZoomIn(wxCommandEvent&) { ZoomIn(); }
+void TheFrame::OnZoomOut(wxCommandEvent&) { ZoomOut(); }
+
+void TheFrame::ZoomIn() {
+    if (zoomIndex == MaxZoomIndex) return;
+    menuBar->Check(IdZoomFirst + zoomIndex, false);
+    ++zoomIndex;
+    menuBar->Check(IdZoomFirst + zoomIndex, true);
+    if (zoomIndex == 1) toolBar->EnableTool(IdZoomOut, true);
+    if (zoomIndex == MaxZoomIndex) toolBar->EnableTool(IdZoomIn, false);
+    ResizeCanvasForZoom(zoomTable[zoomIndex - 1], zoomTable[zoomIndex]);
+}
+
+void TheFrame::ZoomOut() {
+    if (zoomIndex == 0) return;
+    menuBar->Check(IdZoomFirst + zoomIndex, false);
+    --zoomIndex;
+    menuBar->Check(IdZoomFirst + zoomIndex, true);
+    if (zoomIndex == 0) toolBar->EnableTool(IdZoomOut, false);
+    if (zoomIndex == MaxZoomIndex - 1) toolBar->EnableTool(IdZoomIn, true);
+    ResizeCanvasForZoom(zoomTable[zoomIndex + 1], zoomTable[zoomIndex]);
+}
+
+void TheFrame::ResizeCanvasForZoom(int oldFactor, int newFactor) {
+    RefreshViewValues(*this);
+    const int keepX = viewX, keepY = viewY;
+    resizingCanvas = 1;
+    canvasWidth = planeWidth * newFactor;
+    canvasHeight = planeHeight * newFactor;
+    scroller->Scroll(0, 0);
+    scroller->SetScrollbars(1, 1, canvasWidth, canvasHeight, 0, 0, false);
+    canvas->SetSize(canvasWidth, canvasHeight);
+    // Products first: the view keeps showing about the same part of the plane.
+    scroller->Scroll(int(int64_t(keepX) * newFactor / oldFactor),
+                     int(int64_t(keepY) * newFactor / oldFactor));
+    wxClientDC dc(canvas);
+    resizingCanvas = 0;
+    RedrawCanvas(dc, true);
+}
