@@ -10,6 +10,16 @@
 
 namespace {
 constexpr int NoLastPosition = -1;
+
+// The key code of a key as the canvas tests it. wxGTK reports the key
+// without Shift ('=' for the '+' of a US keyboard); the character typed is
+// in the raw code, GDK's key value, which for printable ASCII is that
+// character. '+' and '-' are taken as typed, the other keys as reported.
+int CanvasKeyCode(const wxKeyEvent& event) {
+    const unsigned typed = event.GetRawKeyCode();
+    if (typed == '+' || typed == '-') return int(typed);
+    return event.GetKeyCode();
+}
 }  // namespace
 
 void MyWindow::OnMouse(wxMouseEvent& event) {
@@ -73,7 +83,15 @@ void MyWindow::OnMouse(wxMouseEvent& event) {
 
 void MyWindow::OnKeyDown(wxKeyEvent& event) {
     if (owner) {
-        switch (event.GetKeyCode()) {
+        switch (CanvasKeyCode(event)) {
+            case '+':
+            case WXK_NUMPAD_ADD:
+                owner->ZoomIn();
+                break;
+            case '-':
+            case WXK_NUMPAD_SUBTRACT:
+                owner->ZoomOut();
+                break;
             case '1':
                 owner->SetBasicMode(PixelMode);
                 break;

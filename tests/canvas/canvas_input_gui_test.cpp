@@ -362,6 +362,28 @@ TEST_F(CanvasInput, PositionsOutsideThePlaneNeverReachIt) {
     EXPECT_TRUE(ScreenShowsThePlane());
 }
 
+TEST_F(CanvasInput, PlusAndMinusZoomAlsoOnTheKeypad) {
+    TheFrame& f = Open("", 32, 24);
+    const int start = f.zoomIndex;
+    struct Case {
+        int keycode, modifiers, change;
+    };
+    // Shift and '=' type the '+' of the US keyboard the display has
+    const Case cases[] = {{'=', wxMOD_SHIFT, 1},
+                          {'-', wxMOD_NONE, -1},
+                          {WXK_NUMPAD_ADD, wxMOD_NONE, 1},
+                          {WXK_NUMPAD_SUBTRACT, wxMOD_NONE, -1},
+                          {WXK_NUMPAD_DIVIDE, wxMOD_NONE, 0}};
+    for (const Case& c : cases) {
+        const int before = f.zoomIndex;
+        Key(c.keycode, c.modifiers);
+        EXPECT_EQ(f.zoomIndex, before + c.change) << c.keycode;
+        EXPECT_EQ(f.canvasWidth, 32 * zoomTable[f.zoomIndex]) << c.keycode;
+    }
+    EXPECT_EQ(f.zoomIndex, start);
+    EXPECT_TRUE(ScreenShowsThePlane());
+}
+
 // Motion with the left button held but no press seen, as when the pointer
 // comes back from a file dialog.
 TEST_F(CanvasInput, AfterAFileDialogTheFirstMotionOnlyRecordsThePosition) {
