@@ -9,6 +9,7 @@
 #include "canvas/canvas_redraw.h"
 #include "edit/line_walk.h"
 #include "edit/mouse_actions.h"
+#include "edit/text_planes.h"
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
 #include "graphic/render.h"
@@ -72,15 +73,6 @@ protected:
     }
     wxString Status(int field) const { return frame->GetStatusBar()->GetStatusText(field); }
     CellPlane& Plane() const { return *frame->currentPlane; }
-    std::vector<std::string> Picture(const CellPlane& p, int w, int h) const {
-        std::vector<std::string> rows;
-        for (int y = 0; y < h; ++y) {
-            std::string row;
-            for (int x = 0; x < w; ++x) row += p.Pixel(x, y) ? '#' : '.';
-            rows.push_back(row);
-        }
-        return rows;
-    }
 
     // Reads the visible canvas back from the screen and compares it with the
     // colours of the current plane (normal or mask view).
@@ -135,7 +127,7 @@ TEST_F(CanvasInput, AStrokeSetsEveryPixelOfItsPathAsOneUndoStep) {
     std::vector<std::string> want(12, std::string(24, '.'));
     for (int x = 2; x <= 20; ++x) want[3][size_t(x)] = '#';
     for (int y = 3; y <= 9; ++y) want[size_t(y)][20] = '#';
-    EXPECT_EQ(Picture(Plane(), 24, 12), want);
+    EXPECT_EQ(RowsOf(Plane(), 24, 12), want);
     EXPECT_EQ(f.undoCount, 1);
     EXPECT_EQ(f.currentGraphic->modified, 1);
     EXPECT_EQ(Plane().Cell(1, 0)[CellAttributeOffset], 0x3A);  // ink 2 where the stroke passed
@@ -145,7 +137,7 @@ TEST_F(CanvasInput, AStrokeSetsEveryPixelOfItsPathAsOneUndoStep) {
     // the right button resets along its path, as a second step
     Drag({{4, 3}, {12, 3}}, wxMOUSE_BTN_RIGHT);
     for (int x = 4; x <= 12; ++x) want[3][size_t(x)] = '.';
-    EXPECT_EQ(Picture(Plane(), 24, 12), want);
+    EXPECT_EQ(RowsOf(Plane(), 24, 12), want);
     EXPECT_EQ(f.undoCount, 2);
     EXPECT_TRUE(ScreenShowsThePlane());
 }

@@ -5,23 +5,9 @@
 #include <random>
 
 #include "edit/reference_fill.h"
+#include "edit/text_planes.h"
 
 namespace {
-
-void Draw(CellPlane& p, const std::vector<std::string>& rows) {
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x) p.SetPixel(int(x), int(y), rows[y][x] == '#');
-}
-
-std::vector<std::string> Picture(const CellPlane& p, int w, int h) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < h; ++y) {
-        std::string row;
-        for (int x = 0; x < w; ++x) row += p.Pixel(x, y) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 struct MaskCase {
     const char* name;
@@ -35,11 +21,11 @@ TEST_P(AutoMaskCases, MaskIsThePaperConnectedToTheBorder) {
     const MaskCase& c = GetParam();
     const int w = int(c.frame[0].size()), h = int(c.frame.size());
     CellPlane frame(w, h), mask(w, h);
-    Draw(frame, c.frame);
-    Draw(mask, std::vector<std::string>(size_t(h), std::string(size_t(w), '#')));  // an old mask
+    DrawRows(frame, c.frame);
+    DrawRows(mask, std::vector<std::string>(size_t(h), std::string(size_t(w), '#')));  // an old mask
     const std::vector<uint8_t> frameBefore = frame.cells;
     AutoMask(frame, mask, w, h);
-    EXPECT_EQ(Picture(mask, w, h), c.mask);
+    EXPECT_EQ(RowsOf(mask, w, h), c.mask);
     EXPECT_EQ(frame.cells, frameBefore);
 }
 

@@ -5,24 +5,9 @@
 #include <random>
 
 #include "edit/reference_fill.h"
+#include "edit/text_planes.h"
 
 namespace {
-
-// A plane drawn from rows of text: '#' ink, anything else paper.
-void Draw(CellPlane& p, const std::vector<std::string>& rows) {
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x) p.SetPixel(int(x), int(y), rows[y][x] == '#');
-}
-
-std::vector<std::string> Picture(const CellPlane& p, int w, int h) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < h; ++y) {
-        std::string row;
-        for (int x = 0; x < w; ++x) row += p.Pixel(x, y) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 void Scatter(CellPlane& p, std::mt19937& rng, int inkPercent) {
     for (int y = 0; y < p.heightChars * 8; ++y)
@@ -33,7 +18,7 @@ void Scatter(CellPlane& p, std::mt19937& rng, int inkPercent) {
 
 TEST(FloodFill, StartOnInkChangesNothing) {
     CellPlane p(16, 8);
-    Draw(p, {"..#"});
+    DrawRows(p, {"..#"});
     const std::vector<uint8_t> before = p.cells;
     EXPECT_FALSE(FloodFill(p, 16, 8, 2, 0, nullptr).filled);
     EXPECT_EQ(p.cells, before);
@@ -59,8 +44,8 @@ TEST(FloodFill, AllPaperPlaneIsFilledWithTheWholePlaneAsItsCells) {
 
 TEST(FloodFill, CellsOfTheBoundingBoxIncludeTheColumnOfTheLastPixelReached) {
     CellPlane p(24, 8);
-    Draw(p, {".........#", ".........#", ".........#", ".........#", ".........#", ".........#", ".........#",
-             ".........#"});
+    DrawRows(p, {".........#", ".........#", ".........#", ".........#", ".........#", ".........#",
+                 ".........#", ".........#"});
     const FillResult r = FloodFill(p, 24, 8, 0, 0, nullptr);
     EXPECT_EQ(r.cells, (PlaneRect{0, 0, 2, 1}));  // the region ends at x = 8
 }
@@ -69,12 +54,12 @@ TEST(FloodFill, DiagonalOutlineStopsTheFillAndAGapLetsItThrough) {
     const std::vector<std::string> closed = {"...#....", "..#.....", ".#......", "#......."};
     const std::vector<std::string> gap = {"...#....", "........", ".#......", "#......."};
     CellPlane a(8, 4), b(8, 4);
-    Draw(a, closed);
-    Draw(b, gap);
+    DrawRows(a, closed);
+    DrawRows(b, gap);
     FloodFill(a, 8, 4, 0, 0, nullptr);
     FloodFill(b, 8, 4, 0, 0, nullptr);
-    EXPECT_EQ(Picture(a, 8, 4), (std::vector<std::string>{"####....", "###.....", "##......", "#......."}));
-    EXPECT_EQ(Picture(b, 8, 4), (std::vector<std::string>{"########", "########", "########", "########"}));
+    EXPECT_EQ(RowsOf(a, 8, 4), (std::vector<std::string>{"####....", "###.....", "##......", "#......."}));
+    EXPECT_EQ(RowsOf(b, 8, 4), (std::vector<std::string>{"########", "########", "########", "########"}));
 }
 
 TEST(FloodFill, AttributeBytesAreNeverTouched) {
@@ -103,11 +88,11 @@ class PatternFill : public ::testing::TestWithParam<PatternCase> {};
 TEST_P(PatternFill, TilesTheCopiedPixelsFromTheClickedPixel) {
     const PatternCase& c = GetParam();
     CellPlane pattern(int(c.pattern[0].size()), int(c.pattern.size()));
-    Draw(pattern, c.pattern);
+    DrawRows(pattern, c.pattern);
     CellPlane p(6, 3);
     const FillPattern fp{&pattern, c.offsetX, c.offsetY};
     ASSERT_TRUE(FloodFill(p, 6, 3, c.clickX, c.clickY, &fp).filled);
-    EXPECT_EQ(Picture(p, 6, 3), c.want);
+    EXPECT_EQ(RowsOf(p, 6, 3), c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FloodFill, PatternTilingContinuesFarLeftOfAndAboveTheClick) {
     CellPlane pattern(3, 2);
-    Draw(pattern, {"#..", ".##"});
+    DrawRows(pattern, {"#..", ".##"});
     CellPlane p(2048, 1000);
     const FillPattern fp{&pattern, 0, 0};
     FloodFill(p, 2048, 1000, 2047, 999, &fp);
