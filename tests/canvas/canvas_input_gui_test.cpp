@@ -354,6 +354,21 @@ TEST_F(CanvasInput, PositionsOutsideThePlaneNeverReachIt) {
     EXPECT_TRUE(ScreenShowsThePlane());
 }
 
+// A double click is a press and a second press: two actions, two steps.
+TEST_F(CanvasInput, ADoubleClickActsTwice) {
+    TheFrame& f = Open("Cursor_Mode=1;\n", 32, 24);
+    MoveTo(6, 6);
+    sim.MouseDblClick();
+    PumpEvents(100);
+    EXPECT_FALSE(Plane().Pixel(6, 6));
+    EXPECT_EQ(f.undoCount, 2);
+    MoveTo(6, 6);
+    sim.MouseDblClick(wxMOUSE_BTN_RIGHT);
+    PumpEvents(100);
+    EXPECT_EQ(f.selectionState, ClosedSelectionState);
+    EXPECT_EQ((PlaneRect{f.selX0, f.selY0, f.selX1, f.selY1}), (PlaneRect{6, 6, 7, 7}));
+}
+
 TEST_F(CanvasInput, PlusAndMinusZoomAlsoOnTheKeypad) {
     TheFrame& f = Open("", 32, 24);
     const int start = f.zoomIndex;
