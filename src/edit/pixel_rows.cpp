@@ -47,13 +47,19 @@ std::vector<WordTask> taskScratch;
 
 const PixelRows& PaperOf(const CellPlane& plane, int width, int height) {
     PixelRows& rows = paperScratch;
-    rows.Reset(width, height);
+    rows.width = width;
+    rows.height = height;
+    rows.words = (width + 63) / 64;
+    rows.bits.resize(size_t(rows.words) * height);  // every word is written below
     const int cols = CharsFor(width);
     for (int y = 0; y < height; ++y) {
         uint64_t* row = rows.Row(y);
-        for (int c = 0; c < cols; ++c) {
-            const uint8_t ink = plane.Cell(c, y >> 3)[y & 7];
-            row[c >> 3] |= uint64_t(reverseTable.value[uint8_t(~ink)]) << ((c & 7) * 8);
+        const uint8_t* cell = plane.Cell(0, y >> 3) + (y & 7);
+        for (int w = 0; w < rows.words; ++w) {
+            uint64_t word = 0;
+            for (int k = 0, c = w * 8; k < 8 && c < cols; ++k, ++c)
+                word |= uint64_t(reverseTable.value[uint8_t(~cell[size_t(c) * CellBytes])]) << (k * 8);
+            row[w] = word;
         }
         if (width & 63) row[rows.words - 1] &= (uint64_t(1) << (width & 63)) - 1;
     }
@@ -87,25 +93,43 @@ Reach& ReachFrom(const PixelRows& open, const std::vector<Seed>& seeds) {
     }
     const int words = open.words, height = open.height;
     constexpr uint64_t Top = uint64_t(1) << 63;
-    while (!pending.empty()) {
-        const WordTask t = pending.back();
-        pending.pop_back();
-        const uint64_t o = open.Row(t.y)[t.w];
-        uint64_t& done = r.reached.Row(t.y)[t.w];
-        const uint64_t seedBits = t.bits & o & ~done;
-        if (!seedBits) continue;
+    // Marks the fill of seedBits in word w of row y and queues the rows
+    // above and below where it adds pixels; gives the bits it marked.
+    auto take = [&](int y, int w, uint64_t seedBits) {
+        const uint64_t o = open.Row(y)[w];
         // A run is marked whole when any of it is, so the fill adds only
         // unmarked pixels.
         const uint64_t added = FillWord(seedBits, o);
-        done |= added;
-        r.minX = std::min(r.minX, t.w * 64 + __builtin_ctzll(added));
-        r.maxX = std::max(r.maxX, t.w * 64 + 63 - __builtin_clzll(added));
+        r.reached.Row(y)[w] |= added;
+        r.minX = std::min(r.minX, w * 64 + __builtin_ctzll(added));
+        r.maxX = std::max(r.maxX, w * 64 + 63 - __builtin_clzll(added));
+        for (const int ny : {y - 1, y + 1}) {
+            if (ny < 0 || ny >= height) continue;
+            const uint64_t next = added & open.Row(ny)[w] & ~r.reached.Row(ny)[w];
+            if (next) pending.push_back({ny, w, next});
+        }
+        return added;
+    };
+    auto unmarked = [&](int y, int w, uint64_t bits) { return bits & open.Row(y)[w] & ~r.reached.Row(y)[w]; };
+    while (!pending.empty()) {
+        const WordTask t = pending.back();
+        pending.pop_back();
+        const uint64_t seedBits = unmarked(t.y, t.w, t.bits);
+        if (!seedBits) continue;
         r.minY = std::min(r.minY, t.y);
         r.maxY = std::max(r.maxY, t.y);
-        if ((added & Top) && t.w + 1 < words) pending.push_back({t.y, t.w + 1, 1});
-        if ((added & 1) && t.w > 0) pending.push_back({t.y, t.w - 1, Top});
-        if (t.y > 0 && (added & open.Row(t.y - 1)[t.w])) pending.push_back({t.y - 1, t.w, added});
-        if (t.y + 1 < height && (added & open.Row(t.y + 1)[t.w])) pending.push_back({t.y + 1, t.w, added});
+        const uint64_t added = take(t.y, t.w, seedBits);
+        // A run that goes on into the next words is followed at once.
+        if (added & Top)
+            for (int w = t.w + 1; w < words; ++w) {
+                const uint64_t seed = unmarked(t.y, w, 1);
+                if (!seed || !(take(t.y, w, seed) & Top)) break;
+            }
+        if (added & 1)
+            for (int w = t.w - 1; w >= 0; --w) {
+                const uint64_t seed = unmarked(t.y, w, Top);
+                if (!seed || !(take(t.y, w, seed) & 1)) break;
+            }
     }
     return r;
 }
