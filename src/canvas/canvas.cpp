@@ -64,5 +64,11 @@ void MyWindow::OnPaint(wxPaintEvent&) {
 wxBEGIN_EVENT_TABLE(MyWindow, wxWindow)
     EVT_PAINT(MyWindow::OnPaint)
     EVT_ERASE_BACKGROUND(MyWindow::OnEraseBackground)
+    EVT_MOTION(MyWindow::OnMouse)
+    EVT_LEFT_DOWN(MyWindow::OnMouse)
+    EVT_RIGHT_DOWN(MyWindow::OnMouse)
+    EVT_LEFT_DCLICK(MyWindow::OnMouse)
+    EVT_RIGHT_DCLICK(MyWindow::OnMouse)
+    EVT_KEY_DOWN(MyWindow::OnKeyDown)
 wxEND_EVENT_TABLE()
     // clang-format on

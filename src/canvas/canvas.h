@@ -26,6 +26,8 @@ public:
 
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 
     TheFrame* owner = nullptr;
     int32_t heldButton = 0;  // 0 none, 1 left, 2 right

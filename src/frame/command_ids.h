@@ -60,4 +60,10 @@ enum CommandId : int {
     IdBrightLast = 2126,
     IdFlashFirst = 2127,
     IdFlashLast = 2129,
+    IdCopy = 2036,
+    IdPaste = 2037,
+    IdFill = 2038,
+    IdPatternFill = 2039,
+    IdAutoMask = 2052,
+    IdChangeCursorMode = 2080,
 };

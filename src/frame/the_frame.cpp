@@ -141,6 +141,12 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
     EVT_MENU(IdUndo, TheFrame::OnUndo)
     EVT_MENU(IdRedo, TheFrame::OnRedo)
     // Mouse actions, cursor modes, clipboard, fills, auto mask
+    EVT_MENU(IdCopy, TheFrame::OnCopy)
+    EVT_MENU(IdPaste, TheFrame::OnPaste)
+    EVT_MENU(IdFill, TheFrame::OnFill)
+    EVT_MENU(IdPatternFill, TheFrame::OnPatternFill)
+    EVT_MENU(IdAutoMask, TheFrame::OnAutoMask)
+    EVT_TOOL(IdChangeCursorMode, TheFrame::OnChangeCursorMode)
 
     // Effects and their options
     EVT_MENU(IdInvert, TheFrame::OnInvert)

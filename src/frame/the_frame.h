@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/clipboard.h"
 #include "edit/editor_state.h"
 #include "files/output_options.h"
 #include "graphic/graphic.h"
@@ -78,6 +79,22 @@ public:
     void OnRedo(wxCommandEvent& event);
 
     // --- Mouse actions, cursor modes, clipboard, fills, auto mask --------
+    void ApplyAction(int action, int x, int y);
+    void ApplyActionAlongLine(int action, int x, int y);
+    void SetBasicMode(int mode);
+    void ShowModeHelp();
+    // Status field 1: pixel, cell and attribute under the pointer.
+    void ShowPixelReadout(int x, int y);
+    void OnChangeCursorMode(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnFill(wxCommandEvent& event);
+    void OnPatternFill(wxCommandEvent& event);
+    void OnAutoMask(wxCommandEvent& event);
+    // The plane that pixel edits change: the mask plane in mask view,
+    // otherwise the current frame.
+    CellPlane& EditedPlane();
+    ClipboardState clipboard;
 
     // --- Effects and their options -----------------------------------------
     void OnInvert(wxCommandEvent& event);

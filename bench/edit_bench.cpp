@@ -1,0 +1,186 @@
+// Figures for the edits, each against rendering the same plane's cells
+// into its cached bitmaps (RenderPlaneCells of a whole 2048 × 2048 plane
+// with its mask, measured in the same run): a flood fill of an all-paper
+// plane with its re-render, the fill's growth from 1024² to 2048², the
+// automatic mask of one-pixel stripes, and a drag stroke across a
+// 1600 × 1000 view at x4 against one full redraw of that view (the stroke
+// needs a display: run under xvfb-run for it).
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "canvas/canvas.h"
+#include "edit/auto_mask.h"
+#include "edit/flood_fill.h"
+#include "edit/mouse_actions.h"
+#include "frame/the_frame.h"
+#include "graphic/render.h"
+
+namespace {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+constexpr int Repeats = 7;
+
+// Best of several runs of work, each after its own set-up, in milliseconds.
+double Time(const std::function<void()>& setUp, const std::function<void()>& work) {
+    double best = 1e30;
+    for (int i = 0; i <= Repeats; ++i) {
+        setUp();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto end = std::chrono::steady_clock::now();
+        if (i > 0) best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return best;
+}
+
+void Report(const char* what, double ms, double baseMs, const char* base, double limit) {
+    std::printf("%-52s %9.3f ms  %5.2f x %s (goal <= %.1f x)\n", what, ms, ms / baseMs, base, limit);
+}
+
+// A square plane with a mask plane and all six cached bitmaps.
+struct Plane {
+    CellPlane frame;
+    explicit Plane(int side) : frame(side, side) {
+        frame.mask = new CellPlane(side, side);
+        frame.CreateZoomBitmaps();
+        frame.mask->CreateZoomBitmaps();
+    }
+    void Clear() {
+        for (CellPlane* p : {&frame, frame.mask})
+            for (size_t i = 0; i < p->cells.size(); ++i)
+                if (i % CellBytes != CellAttributeOffset) p->cells[i] = 0;
+    }
+    void RenderAll(const RenderView& view) {
+        RenderPlaneCells(frame, view, 0, 0, frame.widthChars, frame.heightChars);
+    }
+};
+
+void BenchPlanes() {
+    RenderView view;
+    view.useMask = 1;
+    Plane big(MaxPlaneSize), half(MaxPlaneSize / 2);
+    const double render = Time([] {}, [&] { big.RenderAll(view); });
+    std::printf("RenderPlaneCells, 2048 x 2048 plane with mask: %.3f ms\n", render);
+
+    auto fillOnly = [&](Plane& p) {
+        return Time([&] { p.Clear(); },
+                    [&] { FloodFill(p.frame, p.frame.width, p.frame.height, 5, 7, nullptr); });
+    };
+    const double fillRender =
+        Time([&] { big.Clear(); },
+             [&] {
+                 const FillResult r = FloodFill(big.frame, big.frame.width, big.frame.height, 5, 7, nullptr);
+                 RenderPlaneCells(big.frame, view, r.cells.x0, r.cells.y0, r.cells.x1, r.cells.y1);
+             });
+    Report("Flood fill of an all-paper plane, with re-render", fillRender, render, "RenderPlaneCells", 2.0);
+    const double fillBig = fillOnly(big), fillHalf = fillOnly(half);
+    std::printf("%-52s %9.3f ms\n", "  the fill alone, 2048 x 2048", fillBig);
+    std::printf("%-52s %9.3f ms\n", "  the fill alone, 1024 x 1024", fillHalf);
+    std::printf("%-52s %9.2f x (goal <= 4.4 x)\n", "  growth from 1024^2 to 2048^2", fillBig / fillHalf);
+
+    auto stripes = [&] {
+        big.Clear();
+        for (int y = 0; y < big.frame.height; ++y)
+            for (int x = 1; x < big.frame.width; x += 2) big.frame.SetPixel(x, y, true);
+    };
+    const double autoMask = Time(stripes, [&] {
+        AutoMask(big.frame, *big.frame.mask, big.frame.width, big.frame.height);
+        big.RenderAll(view);
+    });
+    Report("Automatic mask of 1024 stripes, with re-render", autoMask, render, "RenderPlaneCells", 3.0);
+    const double maskOnly =
+        Time(stripes, [&] { AutoMask(big.frame, *big.frame.mask, big.frame.width, big.frame.height); });
+    std::printf("%-52s %9.3f ms\n", "  the automatic mask alone", maskOnly);
+}
+
+// The main window with a 512 × 512 graphic with mask at x4 and a view of
+// at least 1600 × 1000 canvas pixels.
+void BenchStroke(int argc, char** argv) {
+    const std::string dir = "/tmp/edit_bench_" + std::to_string(getpid());
+    std::string mkdir = "mkdir -p " + dir;
+    if (std::system(mkdir.c_str()) != 0) return;
+    std::ofstream(dir + "/Brixelo.ini")
+        << "\nZoom=3;\nAutoZoom=0;\nPixel_grid=0;\nCharacter_grid=0;\nSize_wx=1600;\nSize_wy=1000;\n";
+    std::string program = dir + "/orvel";
+    char* args[] = {program.data(), nullptr};
+    (void)argc;
+    (void)argv;
+    auto* f = new TheFrame(0, 0, 1800, 1300, 1, args);
+    f->Show();
+    f->SetSize(1800, 1300);
+    f->RegisterGraphic(new Graphic(512, 512, true, 1), false);
+    f->ShowCurrentGraphic();
+    for (int i = 0; i < 50; ++i) wxTheApp->Yield();
+    // Grow or shrink the window until the view is 1600 × 1000.
+    const wxSize want(1600, 1000);
+    for (int i = 0; i < 3 && f->scroller->GetClientSize() != want; ++i) {
+        f->SetSize(f->GetSize() + want - f->scroller->GetClientSize());
+        for (int j = 0; j < 50; ++j) wxTheApp->Yield();
+    }
+    const wxSize client = f->scroller->GetClientSize();
+    std::printf("Stroke of 400 pixels across a %d x %d view at x4 (window layer)\n", client.x, client.y);
+
+    bool set = true;
+    auto stroke = [&] {
+        f->lastMouseX = 0;
+        f->lastMouseY = 100;
+        f->ApplyActionAlongLine(set ? ActionSetPixel : ActionResetPixel, 400, 100);
+        f->canvas->Update();
+        set = !set;
+    };
+    auto singles = [&] {
+        for (int x = 1; x <= 400; ++x) f->ApplyAction(set ? ActionSetPixel : ActionResetPixel, x, 120);
+        f->canvas->Update();
+        set = !set;
+    };
+    const double full = Time([] {},
+                             [&] {
+                                 wxClientDC dc(f->canvas);
+                                 f->RedrawCanvas(dc, true);
+                                 f->canvas->Update();
+                             });
+    std::printf("%-52s %9.3f ms\n", "  one full redraw of the view", full);
+    Report("  ApplyActionAlongLine, 400 pixels, until shown", Time([] {}, stroke), full, "full redraw", 2.0);
+    const double each = Time([] {}, singles);
+    std::printf("%-52s %9.3f ms  %5.2f x full redraw (for comparison)\n", "  400 single ApplyAction calls",
+                each, each / full);
+    f->Destroy();
+    for (int i = 0; i < 10; ++i) wxTheApp->Yield();
+    std::remove((dir + "/Brixelo.ini").c_str());
+    std::remove(dir.c_str());
+}
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv) {
+    BenchPlanes();
+    std::fflush(stdout);
+    // GTK aborts when it starts without a display, so wx is started only
+    // when there is one.
+    wxApp::SetInstance(new BenchApp);
+    const bool display = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) &&
+                         wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
+    if (display) {
+        BenchStroke(argc, argv);
+        wxEntryCleanup();
+    } else {
+        std::printf("Stroke: no display, not measured\n");
+    }
+    return 0;
+}
