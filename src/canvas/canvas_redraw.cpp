@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/the_frame.h"
 #include "canvas/canvas.h"
+#include "frame/the_frame.h"
 
 std::function<void(const CanvasCopy&)> canvasCopyObserver;
 
@@ -69,6 +69,57 @@ wxBitmap RasterToBitmap(const Raster& source, int x, int y, int width, int heigh
     return wxBitmap(image);
 }
 
+namespace {
+
+// The region of the paint in progress; none outside a paint.
+const wxRegion* paintRegion = nullptr;
+
+// What the redraw routines invalidated since the last paint, and the view
+// for which the back buffer holds it.
+struct PendingShow {
+    wxRegion area;
+    bool backBufferCurrent = true;
+    int32_t viewX = 0, viewY = 0, zoomIndex = 0;
+    const CellPlane* plane = nullptr;
+};
+PendingShow pending;
+
+// A paint region of many small pieces (a long stroke) is copied as its
+// bounding box: one conversion instead of hundreds.
+constexpr int MaxCopyPieces = 32;
+
+void CopyPiece(wxDC& dc, const Raster& source, const wxRect& piece, int dx, int dy) {
+    dc.DrawBitmap(RasterToBitmap(source, piece.x + dx, piece.y + dy, piece.width, piece.height), piece.x,
+                  piece.y, false);
+    if (canvasCopyObserver)
+        canvasCopyObserver(
+            {&source, piece.x + dx, piece.y + dy, piece.width, piece.height, piece.x, piece.y});
+}
+
+}  // namespace
+
+CanvasPaintScope::CanvasPaintScope(const wxRegion& update) { paintRegion = &update; }
+
+CanvasPaintScope::~CanvasPaintScope() {
+    paintRegion = nullptr;
+    ClearPendingShow();
+}
+
+void ClearPendingShow() {
+    pending.area.Clear();
+    pending.backBufferCurrent = true;
+    pending.plane = nullptr;
+}
+
+bool PendingShowCovers(const TheFrame& frame, const wxRegion& update) {
+    if (pending.area.IsEmpty() || !pending.backBufferCurrent || pending.plane != frame.currentPlane ||
+        pending.zoomIndex != frame.zoomIndex || pending.viewX != viewX || pending.viewY != viewY)
+        return false;
+    wxRegion rest(update);
+    rest.Subtract(pending.area);
+    return rest.IsEmpty();
+}
+
 void CopyToCanvas(const TheFrame& frame, wxDC& dc, const Raster& source, int srcX, int srcY, int width,
                   int height, int destX, int destY) {
     // What lies outside the visible part of the canvas is not shown; the
@@ -97,8 +148,22 @@ void CopyToCanvas(const TheFrame& frame, wxDC& dc, const Raster& source, int src
     height = std::min(height, source.height - srcY);
     if (width <= 0 || height <= 0) return;
     dc.SetLogicalFunction(wxCOPY);
-    dc.DrawBitmap(RasterToBitmap(source, srcX, srcY, width, height), destX, destY, false);
-    if (canvasCopyObserver) canvasCopyObserver({&source, srcX, srcY, width, height, destX, destY});
+    const wxRect whole(destX, destY, width, height);
+    const int dx = srcX - destX, dy = srcY - destY;
+    if (!paintRegion) {
+        CopyPiece(dc, source, whole, dx, dy);
+        return;
+    }
+    // Only what the paint covers: the rest of the screen is current.
+    wxRegion part(whole);
+    part.Intersect(*paintRegion);
+    int pieces = 0;
+    for (wxRegionIterator it(part); it; ++it) ++pieces;
+    if (pieces > MaxCopyPieces) {
+        CopyPiece(dc, source, part.GetBox(), dx, dy);
+        return;
+    }
+    for (wxRegionIterator it(part); it; ++it) CopyPiece(dc, source, it.GetRect(), dx, dy);
 }
 
 namespace {
@@ -107,9 +172,11 @@ int Zoom(const TheFrame& f) { return zoomTable[f.zoomIndex]; }
 bool ThroughBackBuffer(const TheFrame& f) { return f.zoomIndex >= FirstBackBufferZoomIndex; }
 
 // The cached bitmap shown at zoom factors 1 to 3: the frame's, or its mask
-// plane's in mask view.
-const Raster* ShownBitmap(const TheFrame& f) {
-    const CellPlane* plane = f.currentPlane;
+// plane's in mask view. A frame shown anew takes the bitmaps first, rendered
+// whole.
+const Raster* ShownBitmap(TheFrame& f) {
+    CellPlane* plane = f.currentPlane;
+    PrepareZoomBitmaps(*plane, RenderViewOf(f), f.useMask == 1 || f.viewMask == 1);
     if (f.viewMask == 1 && plane->mask) plane = plane->mask;
     return plane->bitmaps[f.zoomIndex];
 }
@@ -121,7 +188,7 @@ int BackBufferY(int Y, int z) { return Y - viewY + viewY % z; }
 
 // Copies the canvas area (X, Y, w, h) from where it lies in the cached bitmap
 // or the back buffer.
-void CopyArea(const TheFrame& f, wxDC& dc, int X, int Y, int w, int h) {
+void CopyArea(TheFrame& f, wxDC& dc, int X, int Y, int w, int h) {
     if (ThroughBackBuffer(f)) {
         const int z = Zoom(f);
         CopyToCanvas(f, dc, f.backBuffer, BackBufferX(X, z), BackBufferY(Y, z), w, h, X, Y);
@@ -130,11 +197,51 @@ void CopyArea(const TheFrame& f, wxDC& dc, int X, int Y, int w, int h) {
     }
 }
 
-void CopyVisibleArea(const TheFrame& f, wxDC& dc) {
-    CopyArea(f, dc, viewX, viewY, clientWidth, clientHeight);
+// The back buffer is about to be painted for the current view: what is
+// pending there for another view origin can no longer be copied.
+void NoteBackBufferPaint(const TheFrame& f) {
+    if (paintRegion || pending.area.IsEmpty()) return;
+    if (pending.plane != f.currentPlane || pending.zoomIndex != f.zoomIndex || pending.viewX != viewX ||
+        pending.viewY != viewY)
+        pending.backBufferCurrent = false;
+}
+
+// Puts the canvas area (X, Y, w, h) on the screen: copied at once inside a
+// paint, otherwise invalidated for the paint to copy. now: shown before
+// returning, as a copy to a client context would be.
+void ShowArea(TheFrame& f, wxDC& dc, int X, int Y, int w, int h, bool now) {
+    if (paintRegion) {
+        CopyArea(f, dc, X, Y, w, h);
+        return;
+    }
+    const int left = std::max({X, viewX, 0}), top = std::max({Y, viewY, 0});
+    const int right = std::min({X + w, viewX + clientWidth, int(f.canvasWidth)});
+    const int bottom = std::min({Y + h, viewY + clientHeight, int(f.canvasHeight)});
+    if (right <= left || bottom <= top) return;
+    const wxRect rect(left, top, right - left, bottom - top);
+    if (pending.area.IsEmpty()) {
+        pending.backBufferCurrent = true;
+        pending.plane = f.currentPlane;
+        pending.zoomIndex = f.zoomIndex;
+        pending.viewX = viewX;
+        pending.viewY = viewY;
+    } else {
+        NoteBackBufferPaint(f);
+    }
+    pending.area.Union(rect);
+    f.canvas->RefreshRect(rect, false);
+    if (now) f.canvas->Update();
+}
+
+void ShowVisibleArea(TheFrame& f, wxDC& dc) {
+    ShowArea(f, dc, viewX, viewY, clientWidth, clientHeight, true);
 }
 
 }  // namespace
+
+void CopyVisibleArea(TheFrame& frame, wxDC& dc) {
+    CopyArea(frame, dc, viewX, viewY, clientWidth, clientHeight);
+}
 
 void TheFrame::RenderCells(int col0, int row0, int col1, int row1) {
     if (currentPlane) RenderPlaneCells(*currentPlane, RenderViewOf(*this), col0, row0, col1, row1);
@@ -152,11 +259,12 @@ void TheFrame::RedrawCanvas(wxDC& dc, bool redrawPixels) {
     if (graphicCount == 0 || !currentPlane) return;
     RefreshViewValues(*this);
     if (ThroughBackBuffer(*this) && redrawPixels) {
+        NoteBackBufferPaint(*this);
         const ViewGeometry view{viewX, viewY, clientWidth, clientHeight};
         PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
                         VisiblePlaneRect(view, Zoom(*this), planeWidth, planeHeight));
     }
-    CopyVisibleArea(*this, dc);
+    ShowVisibleArea(*this, dc);
     StoreLastValues();
 }
 
@@ -165,10 +273,12 @@ void TheFrame::RedrawPixelRect(wxDC& dc, bool blit) {
     RefreshViewValues(*this);
     const int z = Zoom(*this);
     const DirtyRect r = dirtyRect;
-    if (ThroughBackBuffer(*this))
+    if (ThroughBackBuffer(*this)) {
+        NoteBackBufferPaint(*this);
         PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this), {r.x0, r.y0, r.x1, r.y1});
+    }
     if (!blit) return;
-    CopyArea(*this, dc, r.x0 * z, r.y0 * z, (r.x1 - r.x0) * z, (r.y1 - r.y0) * z);
+    ShowArea(*this, dc, r.x0 * z, r.y0 * z, (r.x1 - r.x0) * z, (r.y1 - r.y0) * z, true);
     StoreLastValues();
 }
 
@@ -177,26 +287,32 @@ void TheFrame::RedrawAfterEffect(wxDC& dc) {
     RefreshViewValues(*this);
     const DirtyRect r = dirtyRect;  // in character cells
     if (!ThroughBackBuffer(*this)) {
-        CopyVisibleArea(*this, dc);
+        ShowVisibleArea(*this, dc);
     } else {
         const int z = Zoom(*this), cell = 8 * z;
+        NoteBackBufferPaint(*this);
         PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
                         {r.x0 * 8, r.y0 * 8, r.x1 * 8, r.y1 * 8});
         // Only the effect's area: after a scroll band the rest of the back
         // buffer is laid out for an older view origin.
-        CopyArea(*this, dc, r.x0 * cell, r.y0 * cell, (r.x1 - r.x0) * cell, (r.y1 - r.y0) * cell);
+        ShowArea(*this, dc, r.x0 * cell, r.y0 * cell, (r.x1 - r.x0) * cell, (r.y1 - r.y0) * cell, true);
     }
     StoreLastValues();
 }
 
+// A stroke draws cell after cell and pixel after pixel: their areas are
+// gathered and shown together by the next paint, in the same turn of the
+// event loop.
 void TheFrame::DrawCharCell(wxDC& dc, int col, int row) {
     if (!currentPlane) return;
     RefreshViewValues(*this);
     const int side = 8 * Zoom(*this);
-    if (ThroughBackBuffer(*this))
+    if (ThroughBackBuffer(*this)) {
+        NoteBackBufferPaint(*this);
         PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
                         {col * 8, row * 8, col * 8 + 8, row * 8 + 8});
-    CopyArea(*this, dc, col * side, row * side, side, side);
+    }
+    ShowArea(*this, dc, col * side, row * side, side, side, false);
     StoreLastValues();
 }
 
@@ -204,7 +320,10 @@ void TheFrame::DrawPixel(wxDC& dc, int x, int y) {
     if (!currentPlane) return;
     RefreshViewValues(*this);
     const int z = Zoom(*this);
-    if (ThroughBackBuffer(*this)) DrawZoomedPixel(x, y);
-    CopyArea(*this, dc, x * z, y * z, z, z);
+    if (ThroughBackBuffer(*this)) {
+        NoteBackBufferPaint(*this);
+        DrawZoomedPixel(x, y);
+    }
+    ShowArea(*this, dc, x * z, y * z, z, z, false);
     StoreLastValues();
 }

@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
-#include "frame/the_frame.h"
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
+#include "frame/the_frame.h"
 #include "graphic/render.h"
 #include "support/gui_harness.h"
 #include "support/temp_dir.h"
