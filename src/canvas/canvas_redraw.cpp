@@ -74,15 +74,17 @@ namespace {
 // The region of the paint in progress; none outside a paint.
 const wxRegion* paintRegion = nullptr;
 
-// What the redraw routines invalidated since the last paint, and the view
-// for which the back buffer holds it.
-struct PendingShow {
-    wxRegion area;
-    bool backBufferCurrent = true;
-    int32_t viewX = 0, viewY = 0, zoomIndex = 0;
+// What the redraw routines invalidated since the last paint.
+wxRegion pendingArea;
+
+// The part of the back buffer that holds the picture of the current view:
+// canvas pixels painted for the plane, factor and view origin below.
+struct BackBufferContents {
     const CellPlane* plane = nullptr;
+    int32_t zoomIndex = -1, originX = 0, originY = 0;
+    wxRegion valid;
 };
-PendingShow pending;
+BackBufferContents backBufferContents;
 
 // A paint region of many small pieces (a long stroke) is copied as its
 // bounding box: one conversion instead of hundreds.
@@ -105,18 +107,22 @@ CanvasPaintScope::~CanvasPaintScope() {
     ClearPendingShow();
 }
 
-void ClearPendingShow() {
-    pending.area.Clear();
-    pending.backBufferCurrent = true;
-    pending.plane = nullptr;
-}
+void ClearPendingShow() { pendingArea.Clear(); }
 
 bool PendingShowCovers(const TheFrame& frame, const wxRegion& update) {
-    if (pending.area.IsEmpty() || !pending.backBufferCurrent || pending.plane != frame.currentPlane ||
-        pending.zoomIndex != frame.zoomIndex || pending.viewX != viewX || pending.viewY != viewY)
+    // GTK 3 hands the paint the box around what was invalidated: it must lie
+    // inside the box of what the routines asked for, and the back buffer
+    // must hold all of it for this view.
+    if (pendingArea.IsEmpty()) return false;
+    const int z = zoomTable[frame.zoomIndex];
+    const BackBufferContents& b = backBufferContents;
+    if (b.plane != frame.currentPlane || b.zoomIndex != frame.zoomIndex || b.originX != viewX / z ||
+        b.originY != viewY / z)
         return false;
-    wxRegion rest(update);
-    rest.Subtract(pending.area);
+    const wxRect box = update.GetBox();
+    if (!pendingArea.GetBox().Contains(box)) return false;
+    wxRegion rest(box);
+    rest.Subtract(b.valid);
     return rest.IsEmpty();
 }
 
@@ -197,13 +203,22 @@ void CopyArea(TheFrame& f, wxDC& dc, int X, int Y, int w, int h) {
     }
 }
 
-// The back buffer is about to be painted for the current view: what is
-// pending there for another view origin can no longer be copied.
-void NoteBackBufferPaint(const TheFrame& f) {
-    if (paintRegion || pending.area.IsEmpty()) return;
-    if (pending.plane != f.currentPlane || pending.zoomIndex != f.zoomIndex || pending.viewX != viewX ||
-        pending.viewY != viewY)
-        pending.backBufferCurrent = false;
+// Paints the plane pixels of rect into the back buffer for the current view
+// and notes which canvas pixels it now holds.
+void PaintBackBuffer(TheFrame& f, PlaneRect rect) {
+    PaintZoomedRect(f.backBuffer, *f.currentPlane, RenderViewOf(f), rect);
+    const int z = Zoom(f);
+    BackBufferContents& b = backBufferContents;
+    if (b.plane != f.currentPlane || b.zoomIndex != f.zoomIndex || b.originX != viewX / z ||
+        b.originY != viewY / z) {
+        b.plane = f.currentPlane;
+        b.zoomIndex = f.zoomIndex;
+        b.originX = viewX / z;
+        b.originY = viewY / z;
+        b.valid.Clear();
+    }
+    if (!rect.Empty())
+        b.valid.Union(wxRect(rect.x0 * z, rect.y0 * z, (rect.x1 - rect.x0) * z, (rect.y1 - rect.y0) * z));
 }
 
 // Puts the canvas area (X, Y, w, h) on the screen: copied at once inside a
@@ -219,16 +234,7 @@ void ShowArea(TheFrame& f, wxDC& dc, int X, int Y, int w, int h, bool now) {
     const int bottom = std::min({Y + h, viewY + clientHeight, int(f.canvasHeight)});
     if (right <= left || bottom <= top) return;
     const wxRect rect(left, top, right - left, bottom - top);
-    if (pending.area.IsEmpty()) {
-        pending.backBufferCurrent = true;
-        pending.plane = f.currentPlane;
-        pending.zoomIndex = f.zoomIndex;
-        pending.viewX = viewX;
-        pending.viewY = viewY;
-    } else {
-        NoteBackBufferPaint(f);
-    }
-    pending.area.Union(rect);
+    pendingArea.Union(rect);
     f.canvas->RefreshRect(rect, false);
     if (now) f.canvas->Update();
 }
@@ -252,17 +258,15 @@ void TheFrame::RenderPixel(int x, int y) {
 }
 
 void TheFrame::DrawZoomedPixel(int x, int y) {
-    if (currentPlane) PaintZoomedPixel(backBuffer, *currentPlane, RenderViewOf(*this), x, y);
+    if (currentPlane) PaintBackBuffer(*this, {x, y, x + 1, y + 1});
 }
 
 void TheFrame::RedrawCanvas(wxDC& dc, bool redrawPixels) {
     if (graphicCount == 0 || !currentPlane) return;
     RefreshViewValues(*this);
     if (ThroughBackBuffer(*this) && redrawPixels) {
-        NoteBackBufferPaint(*this);
         const ViewGeometry view{viewX, viewY, clientWidth, clientHeight};
-        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
-                        VisiblePlaneRect(view, Zoom(*this), planeWidth, planeHeight));
+        PaintBackBuffer(*this, VisiblePlaneRect(view, Zoom(*this), planeWidth, planeHeight));
     }
     ShowVisibleArea(*this, dc);
     StoreLastValues();
@@ -273,10 +277,7 @@ void TheFrame::RedrawPixelRect(wxDC& dc, bool blit) {
     RefreshViewValues(*this);
     const int z = Zoom(*this);
     const DirtyRect r = dirtyRect;
-    if (ThroughBackBuffer(*this)) {
-        NoteBackBufferPaint(*this);
-        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this), {r.x0, r.y0, r.x1, r.y1});
-    }
+    if (ThroughBackBuffer(*this)) PaintBackBuffer(*this, {r.x0, r.y0, r.x1, r.y1});
     if (!blit) return;
     ShowArea(*this, dc, r.x0 * z, r.y0 * z, (r.x1 - r.x0) * z, (r.y1 - r.y0) * z, true);
     StoreLastValues();
@@ -290,9 +291,7 @@ void TheFrame::RedrawAfterEffect(wxDC& dc) {
         ShowVisibleArea(*this, dc);
     } else {
         const int z = Zoom(*this), cell = 8 * z;
-        NoteBackBufferPaint(*this);
-        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
-                        {r.x0 * 8, r.y0 * 8, r.x1 * 8, r.y1 * 8});
+        PaintBackBuffer(*this, {r.x0 * 8, r.y0 * 8, r.x1 * 8, r.y1 * 8});
         // Only the effect's area: after a scroll band the rest of the back
         // buffer is laid out for an older view origin.
         ShowArea(*this, dc, r.x0 * cell, r.y0 * cell, (r.x1 - r.x0) * cell, (r.y1 - r.y0) * cell, true);
@@ -307,11 +306,7 @@ void TheFrame::DrawCharCell(wxDC& dc, int col, int row) {
     if (!currentPlane) return;
     RefreshViewValues(*this);
     const int side = 8 * Zoom(*this);
-    if (ThroughBackBuffer(*this)) {
-        NoteBackBufferPaint(*this);
-        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
-                        {col * 8, row * 8, col * 8 + 8, row * 8 + 8});
-    }
+    if (ThroughBackBuffer(*this)) PaintBackBuffer(*this, {col * 8, row * 8, col * 8 + 8, row * 8 + 8});
     ShowArea(*this, dc, col * side, row * side, side, side, false);
     StoreLastValues();
 }
@@ -320,10 +315,7 @@ void TheFrame::DrawPixel(wxDC& dc, int x, int y) {
     if (!currentPlane) return;
     RefreshViewValues(*this);
     const int z = Zoom(*this);
-    if (ThroughBackBuffer(*this)) {
-        NoteBackBufferPaint(*this);
-        DrawZoomedPixel(x, y);
-    }
+    if (ThroughBackBuffer(*this)) DrawZoomedPixel(x, y);
     ShowArea(*this, dc, x * z, y * z, z, z, false);
     StoreLastValues();
 }
