@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "frame/the_frame.h"
@@ -135,6 +136,64 @@ TEST_F(CanvasOnScreen, DrawPixelShowsThePixel) {
             f.DrawPixel(dc, p.x, p.y);
         }
         EXPECT_TRUE(ScreenShowsCanvas(f)) << "zoom index " << zoomIndex;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a raster, for comparing it with itself later.
+std::vector<uint8_t> Pixels(const Raster& r) {
+    return std::vector<uint8_t>(r.pixels.get(), r.pixels.get() + r.Stride() * r.height);
+}
+
+// Only the frame shown holds cached bitmaps; switching back to a graphic
+// rebuilds them, and it looks exactly as when it was last shown, its mask
+// plane's mask-view picture included.
+TEST_F(CanvasOnScreen, AGraphicShownAgainLooksAsWhenLastShown) {
+    TheFrame& f = Start("; settings\nZoom=1;\nAutoZoom=0;\n", {});
+    auto* first = new Graphic(48, 32, true, 1);
+    std::mt19937 rng(3);
+    for (CellPlane* p : {first->firstFrame, first->firstFrame->mask})
+        for (uint8_t& b : p->cells) b = uint8_t(rng());
+    f.RegisterGraphic(first, false);
+    f.ShowCurrentGraphic();
+    ChangeCell(f, 20, 12);  // an edit after it was shown
+    {
+        wxClientDC dc(f.canvas);
+        f.DrawCharCell(dc, 2, 1);
+    }
+    ASSERT_TRUE(ScreenShowsCanvas(f));
+    CellPlane& shown = *first->firstFrame;
+    std::vector<uint8_t> before[2][ZoomBitmapCount];
+    for (int k = 0; k < ZoomBitmapCount; ++k) {
+        before[0][k] = Pixels(*shown.bitmaps[k]);
+        before[1][k] = Pixels(*shown.mask->bitmaps[k]);
+    }
+
+    f.RegisterGraphic(new Graphic(40, 24, false, 2), false);
+    f.ShowCurrentGraphic();
+    EXPECT_FALSE(shown.HoldsZoomBitmaps());
+    EXPECT_FALSE(shown.mask->HoldsZoomBitmaps());
+
+    // Back to the first graphic, as selecting it does: nothing rendered by
+    // the caller, the canvas resized and redrawn.
+    f.currentSlot = 0;
+    f.currentGraphic = first;
+    f.currentPlane = &shown;
+    f.useMask = first->layers - 1;
+    f.ResizeCanvas();
+    {
+        wxClientDC dc(f.canvas);
+        f.RedrawCanvas(dc, true);
+    }
+    EXPECT_TRUE(ScreenShowsCanvas(f));
+    ASSERT_TRUE(shown.HoldsZoomBitmaps());
+    ASSERT_TRUE(shown.mask->HoldsZoomBitmaps());
+    for (int k = 0; k < ZoomBitmapCount; ++k) {
+        EXPECT_TRUE(Pixels(*shown.bitmaps[k]) == before[0][k]) << "zoom " << k + 1;
+        EXPECT_TRUE(Pixels(*shown.mask->bitmaps[k]) == before[1][k]) << "mask, zoom " << k + 1;
     }
 }
 
