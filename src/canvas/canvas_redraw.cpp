@@ -217,8 +217,10 @@ void PaintBackBuffer(TheFrame& f, PlaneRect rect) {
         b.originY = viewY / z;
         b.valid.Clear();
     }
-    if (!rect.Empty())
-        b.valid.Union(wxRect(rect.x0 * z, rect.y0 * z, (rect.x1 - rect.x0) * z, (rect.y1 - rect.y0) * z));
+    // Only what landed inside the back buffer.
+    wxRect painted(rect.x0 * z, rect.y0 * z, (rect.x1 - rect.x0) * z, (rect.y1 - rect.y0) * z);
+    painted.Intersect(wxRect(b.originX * z, b.originY * z, f.backBuffer.width, f.backBuffer.height));
+    if (!rect.Empty() && !painted.IsEmpty()) b.valid.Union(painted);
 }
 
 // Puts the canvas area (X, Y, w, h) on the screen: copied at once inside a

@@ -303,6 +303,30 @@ TEST_F(CanvasTest, CellAndPixelAreasAreCopiedByTheNextPaint) {
     EXPECT_TRUE(ScreenShowsThePlane());
 }
 
+// A paint that covers more than the routines asked for (an expose, a
+// scroll) is not a mere copy: it runs the paint cases, which draw from the
+// cells. A cell changed without a redraw shows then.
+TEST_F(CanvasTest, APaintBeyondWhatWasDrawnDrawsFromTheCells) {
+    Open(200, 150, 5);  // x8
+    ScrollTo(40, 40);
+    CellPlane& p = *frame->currentPlane;
+    auto flip = [&](int x, int y) { p.SetPixel(x, y, !p.Pixel(x, y)); };
+    wxClientDC dc(frame->canvas);
+
+    flip(10, 10);  // not drawn
+    flip(20, 12);
+    frame->DrawPixel(dc, 20, 12);
+    frame->canvas->Refresh();
+    frame->canvas->Update();
+    EXPECT_TRUE(ScreenShowsThePlane());
+
+    flip(12, 14);  // not drawn
+    flip(22, 9);
+    frame->DrawPixel(dc, 22, 9);
+    ScrollTo(56, 40);
+    EXPECT_TRUE(ScreenShowsThePlane());
+}
+
 TEST(RasterToBitmap, KeepsEveryPixel) {
     Raster r(50, 40);
     std::mt19937 rng(3);
