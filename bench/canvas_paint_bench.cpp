@@ -19,26 +19,18 @@
 #include "canvas/canvas_redraw.h"
 #include "frame/the_frame.h"
 #include "graphic/graphic.h"
+#include "window_bench_support.h"
 
 namespace {
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 constexpr int Repeats = 9;
-
-void Pump() {
-    for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
 
 // Best of several runs, in milliseconds; each run ends when the canvas has
 // painted what was asked for.
 double Time(TheFrame& frame, const std::function<void()>& work) {
     double best = 1e30;
     for (int i = 0; i <= Repeats; ++i) {
-        Pump();
+        PumpBenchEvents();
         const auto start = std::chrono::steady_clock::now();
         work();
         frame.canvas->Update();
@@ -52,15 +44,10 @@ double Time(TheFrame& frame, const std::function<void()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot start wxWidgets (run under xvfb-run)\n");
-        return 1;
-    }
-    char folderTemplate[] = "/tmp/brixelo-bench-XXXXXX";
-    const std::string folder = mkdtemp(folderTemplate);
-    std::ofstream(folder + "/Brixelo.ini") << "; bench\nZoom=3;\nAutoZoom=0;\nSize_wx=1700;\nSize_wy=1250;\n";
-    std::string program = folder + "/orvel";
+    if (!StartWindowBench(argc, argv)) return 1;
+    const std::string folder =
+        SettingsFolder("; bench\nZoom=3;\nAutoZoom=0;\nSize_wx=1700;\nSize_wy=1250;\n");
+    std::string program = ProgramIn(folder);
     char* args[] = {program.data(), nullptr};
     auto* frame = new TheFrame(0, 0, 1700, 1150, 1, args);
     frame->Show();
@@ -70,7 +57,7 @@ int main(int argc, char** argv) {
     frame->RegisterGraphic(g, false);
     frame->ShowCurrentGraphic();
     frame->scroller->Scroll(400, 300);
-    for (int i = 0; i < 20; ++i) Pump();
+    PumpBenchEvents(100);
     RefreshViewValues(*frame);
     std::printf("view %d x %d at x%d\n", clientWidth, clientHeight, zoomTable[frame->zoomIndex]);
 
@@ -100,9 +87,8 @@ int main(int argc, char** argv) {
     std::printf("one pixel, until painted:                     %8.3f ms  %5.3f x the full redraw\n", pixel,
                 pixel / full);
     frame->Destroy();
-    Pump();
-    std::remove((folder + "/Brixelo.ini").c_str());
-    std::remove(folder.c_str());
+    PumpBenchEvents();
+    RemoveSettingsFolder(folder);
     wxEntryCleanup();
     return 0;
 }

@@ -16,13 +16,9 @@
 #include "canvas/canvas.h"
 #include "frame/the_frame.h"
 #include "graphic/graphic.h"
+#include "window_bench_support.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 constexpr int Frames = 32;
 
@@ -62,22 +58,12 @@ std::string WriteLargestGraphic(const std::string& folder) {
     return path;
 }
 
-void Pump() {
-    for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot start wxWidgets (run under xvfb-run)\n");
-        return 1;
-    }
-    char folderTemplate[] = "/tmp/brixelo-bench-XXXXXX";
-    const std::string folder = mkdtemp(folderTemplate);
+    if (!StartWindowBench(argc, argv)) return 1;
+    const std::string folder = SettingsFolder("; bench\nZoom=0;\nAutoZoom=0;\n");
     const std::string path = WriteLargestGraphic(folder);
-    std::ofstream(folder + "/Brixelo.ini") << "; bench\nZoom=0;\nAutoZoom=0;\n";
     {
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         std::printf("file: %d frames of %d x %d with masks, %.1f MB\n", Frames, MaxPlaneSize, MaxPlaneSize,
@@ -89,11 +75,11 @@ int main(int argc, char** argv) {
     ResetPeak();
     const double before = PeakResidentMb();
 
-    std::string program = folder + "/orvel";
+    std::string program = ProgramIn(folder);
     char* args[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
     auto* frame = new TheFrame(0, 0, 1000, 800, 2, args);
     frame->Show();
-    Pump();
+    PumpBenchEvents();
     if (frame->graphicCount != 1 || frame->currentGraphic->frameCount != Frames) {
         std::fprintf(stderr, "the file did not open\n");
         return 1;
@@ -107,17 +93,16 @@ int main(int argc, char** argv) {
         frame->RenderCells(0, 0, frame->planeWidthChars, frame->planeHeightChars);
         wxClientDC dc(frame->canvas);
         frame->RedrawCanvas(dc, true);
-        Pump();
+        PumpBenchEvents();
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("peak resident after showing all %d frames: %8.0f MB (%.0f ms a frame)\n", Frames,
                 PeakResidentMb(), ms / Frames);
     frame->Destroy();
-    Pump();
+    PumpBenchEvents();
     std::remove(path.c_str());
-    std::remove((folder + "/Brixelo.ini").c_str());
-    std::remove(folder.c_str());
+    RemoveSettingsFolder(folder);
     wxEntryCleanup();
     return 0;
 }
