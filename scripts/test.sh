@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite; the GUI tests get a
-# virtual display from xvfb-run.
+# virtual display from xvfb-run, and the tests that read the screen back run
+# once more under a headless weston (Wayland) of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

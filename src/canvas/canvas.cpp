@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "frame/the_frame.h"
 #include "canvas/canvas_redraw.h"
+#include "frame/the_frame.h"
 
 int32_t viewX = 0, viewY = 0, clientWidth = 0, clientHeight = 0;
 int32_t lastViewX = 0, lastViewY = 0, lastClientWidth = 0, lastClientHeight = 0;
@@ -30,9 +30,18 @@ void MyWindow::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     if (!owner) return;
     TheFrame& frame = *owner;
+    const wxRegion update = GetUpdateRegion();
+    CanvasPaintScope scope(update);
     RefreshViewValues(frame);
     if (frame.graphicCount == 0 || frame.zoomIndex < FirstBackBufferZoomIndex) {
         frame.RedrawCanvas(dc, false);
+        return;
+    }
+    // The redraw routines painted the back buffer for this view and asked
+    // for these pixels: they are copied, nothing is painted again.
+    if (PendingShowCovers(frame, update)) {
+        CopyVisibleArea(frame, dc);
+        StoreLastValues();
         return;
     }
     const PaintPlan plan = PlanZoomedPaint(
@@ -48,7 +57,7 @@ void MyWindow::OnPaint(wxPaintEvent&) {
     // (Windows) that is the band alone; GTK 3 moves nothing and invalidates
     // the whole view, which a band alone would leave blank.
     const int z = zoomTable[frame.zoomIndex];
-    const wxRect box = GetUpdateRegion().GetBox();
+    const wxRect box = update.GetBox();
     PlaneRect paint = plan.band;
     if (!box.IsEmpty()) {
         paint.x0 = std::min(paint.x0, std::max(box.x / z, 0));

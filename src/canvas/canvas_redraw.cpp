@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/the_frame.h"
 #include "canvas/canvas.h"
+#include "frame/the_frame.h"
 
 std::function<void(const CanvasCopy&)> canvasCopyObserver;
 
@@ -69,6 +69,63 @@ wxBitmap RasterToBitmap(const Raster& source, int x, int y, int width, int heigh
     return wxBitmap(image);
 }
 
+namespace {
+
+// The region of the paint in progress; none outside a paint.
+const wxRegion* paintRegion = nullptr;
+
+// What the redraw routines invalidated since the last paint.
+wxRegion pendingArea;
+
+// The part of the back buffer that holds the picture of the current view:
+// canvas pixels painted for the plane, factor and view origin below.
+struct BackBufferContents {
+    const CellPlane* plane = nullptr;
+    int32_t zoomIndex = -1, originX = 0, originY = 0;
+    wxRegion valid;
+};
+BackBufferContents backBufferContents;
+
+// A paint region of many small pieces (a long stroke) is copied as its
+// bounding box: one conversion instead of hundreds.
+constexpr int MaxCopyPieces = 32;
+
+void CopyPiece(wxDC& dc, const Raster& source, const wxRect& piece, int dx, int dy) {
+    dc.DrawBitmap(RasterToBitmap(source, piece.x + dx, piece.y + dy, piece.width, piece.height), piece.x,
+                  piece.y, false);
+    if (canvasCopyObserver)
+        canvasCopyObserver(
+            {&source, piece.x + dx, piece.y + dy, piece.width, piece.height, piece.x, piece.y});
+}
+
+}  // namespace
+
+CanvasPaintScope::CanvasPaintScope(const wxRegion& update) { paintRegion = &update; }
+
+CanvasPaintScope::~CanvasPaintScope() {
+    paintRegion = nullptr;
+    ClearPendingShow();
+}
+
+void ClearPendingShow() { pendingArea.Clear(); }
+
+bool PendingShowCovers(const TheFrame& frame, const wxRegion& update) {
+    // GTK 3 hands the paint the box around what was invalidated: it must lie
+    // inside the box of what the routines asked for, and the back buffer
+    // must hold all of it for this view.
+    if (pendingArea.IsEmpty()) return false;
+    const int z = zoomTable[frame.zoomIndex];
+    const BackBufferContents& b = backBufferContents;
+    if (b.plane != frame.currentPlane || b.zoomIndex != frame.zoomIndex || b.originX != viewX / z ||
+        b.originY != viewY / z)
+        return false;
+    const wxRect box = update.GetBox();
+    if (!pendingArea.GetBox().Contains(box)) return false;
+    wxRegion rest(box);
+    rest.Subtract(b.valid);
+    return rest.IsEmpty();
+}
+
 void CopyToCanvas(const TheFrame& frame, wxDC& dc, const Raster& source, int srcX, int srcY, int width,
                   int height, int destX, int destY) {
     // What lies outside the visible part of the canvas is not shown; the
@@ -97,8 +154,22 @@ void CopyToCanvas(const TheFrame& frame, wxDC& dc, const Raster& source, int src
     height = std::min(height, source.height - srcY);
     if (width <= 0 || height <= 0) return;
     dc.SetLogicalFunction(wxCOPY);
-    dc.DrawBitmap(RasterToBitmap(source, srcX, srcY, width, height), destX, destY, false);
-    if (canvasCopyObserver) canvasCopyObserver({&source, srcX, srcY, width, height, destX, destY});
+    const wxRect whole(destX, destY, width, height);
+    const int dx = srcX - destX, dy = srcY - destY;
+    if (!paintRegion) {
+        CopyPiece(dc, source, whole, dx, dy);
+        return;
+    }
+    // Only what the paint covers: the rest of the screen is current.
+    wxRegion part(whole);
+    part.Intersect(*paintRegion);
+    int pieces = 0;
+    for (wxRegionIterator it(part); it; ++it) ++pieces;
+    if (pieces > MaxCopyPieces) {
+        CopyPiece(dc, source, part.GetBox(), dx, dy);
+        return;
+    }
+    for (wxRegionIterator it(part); it; ++it) CopyPiece(dc, source, it.GetRect(), dx, dy);
 }
 
 namespace {
@@ -107,9 +178,11 @@ int Zoom(const TheFrame& f) { return zoomTable[f.zoomIndex]; }
 bool ThroughBackBuffer(const TheFrame& f) { return f.zoomIndex >= FirstBackBufferZoomIndex; }
 
 // The cached bitmap shown at zoom factors 1 to 3: the frame's, or its mask
-// plane's in mask view.
-const Raster* ShownBitmap(const TheFrame& f) {
-    const CellPlane* plane = f.currentPlane;
+// plane's in mask view. A frame shown anew takes the bitmaps first, rendered
+// whole.
+const Raster* ShownBitmap(TheFrame& f) {
+    CellPlane* plane = f.currentPlane;
+    PrepareZoomBitmaps(*plane, RenderViewOf(f), f.useMask == 1 || f.viewMask == 1);
     if (f.viewMask == 1 && plane->mask) plane = plane->mask;
     return plane->bitmaps[f.zoomIndex];
 }
@@ -121,7 +194,7 @@ int BackBufferY(int Y, int z) { return Y - viewY + viewY % z; }
 
 // Copies the canvas area (X, Y, w, h) from where it lies in the cached bitmap
 // or the back buffer.
-void CopyArea(const TheFrame& f, wxDC& dc, int X, int Y, int w, int h) {
+void CopyArea(TheFrame& f, wxDC& dc, int X, int Y, int w, int h) {
     if (ThroughBackBuffer(f)) {
         const int z = Zoom(f);
         CopyToCanvas(f, dc, f.backBuffer, BackBufferX(X, z), BackBufferY(Y, z), w, h, X, Y);
@@ -130,11 +203,53 @@ void CopyArea(const TheFrame& f, wxDC& dc, int X, int Y, int w, int h) {
     }
 }
 
-void CopyVisibleArea(const TheFrame& f, wxDC& dc) {
-    CopyArea(f, dc, viewX, viewY, clientWidth, clientHeight);
+// Paints the plane pixels of rect into the back buffer for the current view
+// and notes which canvas pixels it now holds.
+void PaintBackBuffer(TheFrame& f, PlaneRect rect) {
+    PaintZoomedRect(f.backBuffer, *f.currentPlane, RenderViewOf(f), rect);
+    const int z = Zoom(f);
+    BackBufferContents& b = backBufferContents;
+    if (b.plane != f.currentPlane || b.zoomIndex != f.zoomIndex || b.originX != viewX / z ||
+        b.originY != viewY / z) {
+        b.plane = f.currentPlane;
+        b.zoomIndex = f.zoomIndex;
+        b.originX = viewX / z;
+        b.originY = viewY / z;
+        b.valid.Clear();
+    }
+    // Only what landed inside the back buffer.
+    wxRect painted(rect.x0 * z, rect.y0 * z, (rect.x1 - rect.x0) * z, (rect.y1 - rect.y0) * z);
+    painted.Intersect(wxRect(b.originX * z, b.originY * z, f.backBuffer.width, f.backBuffer.height));
+    if (!rect.Empty() && !painted.IsEmpty()) b.valid.Union(painted);
+}
+
+// Puts the canvas area (X, Y, w, h) on the screen: copied at once inside a
+// paint, otherwise invalidated for the paint to copy. now: shown before
+// returning, as a copy to a client context would be.
+void ShowArea(TheFrame& f, wxDC& dc, int X, int Y, int w, int h, bool now) {
+    if (paintRegion) {
+        CopyArea(f, dc, X, Y, w, h);
+        return;
+    }
+    const int left = std::max({X, viewX, 0}), top = std::max({Y, viewY, 0});
+    const int right = std::min({X + w, viewX + clientWidth, int(f.canvasWidth)});
+    const int bottom = std::min({Y + h, viewY + clientHeight, int(f.canvasHeight)});
+    if (right <= left || bottom <= top) return;
+    const wxRect rect(left, top, right - left, bottom - top);
+    pendingArea.Union(rect);
+    f.canvas->RefreshRect(rect, false);
+    if (now) f.canvas->Update();
+}
+
+void ShowVisibleArea(TheFrame& f, wxDC& dc) {
+    ShowArea(f, dc, viewX, viewY, clientWidth, clientHeight, true);
 }
 
 }  // namespace
+
+void CopyVisibleArea(TheFrame& frame, wxDC& dc) {
+    CopyArea(frame, dc, viewX, viewY, clientWidth, clientHeight);
+}
 
 void TheFrame::RenderCells(int col0, int row0, int col1, int row1) {
     if (currentPlane) RenderPlaneCells(*currentPlane, RenderViewOf(*this), col0, row0, col1, row1);
@@ -145,7 +260,7 @@ void TheFrame::RenderPixel(int x, int y) {
 }
 
 void TheFrame::DrawZoomedPixel(int x, int y) {
-    if (currentPlane) PaintZoomedPixel(backBuffer, *currentPlane, RenderViewOf(*this), x, y);
+    if (currentPlane) PaintBackBuffer(*this, {x, y, x + 1, y + 1});
 }
 
 void TheFrame::RedrawCanvas(wxDC& dc, bool redrawPixels) {
@@ -153,10 +268,9 @@ void TheFrame::RedrawCanvas(wxDC& dc, bool redrawPixels) {
     RefreshViewValues(*this);
     if (ThroughBackBuffer(*this) && redrawPixels) {
         const ViewGeometry view{viewX, viewY, clientWidth, clientHeight};
-        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
-                        VisiblePlaneRect(view, Zoom(*this), planeWidth, planeHeight));
+        PaintBackBuffer(*this, VisiblePlaneRect(view, Zoom(*this), planeWidth, planeHeight));
     }
-    CopyVisibleArea(*this, dc);
+    ShowVisibleArea(*this, dc);
     StoreLastValues();
 }
 
@@ -165,10 +279,9 @@ void TheFrame::RedrawPixelRect(wxDC& dc, bool blit) {
     RefreshViewValues(*this);
     const int z = Zoom(*this);
     const DirtyRect r = dirtyRect;
-    if (ThroughBackBuffer(*this))
-        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this), {r.x0, r.y0, r.x1, r.y1});
+    if (ThroughBackBuffer(*this)) PaintBackBuffer(*this, {r.x0, r.y0, r.x1, r.y1});
     if (!blit) return;
-    CopyArea(*this, dc, r.x0 * z, r.y0 * z, (r.x1 - r.x0) * z, (r.y1 - r.y0) * z);
+    ShowArea(*this, dc, r.x0 * z, r.y0 * z, (r.x1 - r.x0) * z, (r.y1 - r.y0) * z, true);
     StoreLastValues();
 }
 
@@ -177,26 +290,26 @@ void TheFrame::RedrawAfterEffect(wxDC& dc) {
     RefreshViewValues(*this);
     const DirtyRect r = dirtyRect;  // in character cells
     if (!ThroughBackBuffer(*this)) {
-        CopyVisibleArea(*this, dc);
+        ShowVisibleArea(*this, dc);
     } else {
         const int z = Zoom(*this), cell = 8 * z;
-        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
-                        {r.x0 * 8, r.y0 * 8, r.x1 * 8, r.y1 * 8});
+        PaintBackBuffer(*this, {r.x0 * 8, r.y0 * 8, r.x1 * 8, r.y1 * 8});
         // Only the effect's area: after a scroll band the rest of the back
         // buffer is laid out for an older view origin.
-        CopyArea(*this, dc, r.x0 * cell, r.y0 * cell, (r.x1 - r.x0) * cell, (r.y1 - r.y0) * cell);
+        ShowArea(*this, dc, r.x0 * cell, r.y0 * cell, (r.x1 - r.x0) * cell, (r.y1 - r.y0) * cell, true);
     }
     StoreLastValues();
 }
 
+// A stroke draws cell after cell and pixel after pixel: their areas are
+// gathered and shown together by the next paint, in the same turn of the
+// event loop.
 void TheFrame::DrawCharCell(wxDC& dc, int col, int row) {
     if (!currentPlane) return;
     RefreshViewValues(*this);
     const int side = 8 * Zoom(*this);
-    if (ThroughBackBuffer(*this))
-        PaintZoomedRect(backBuffer, *currentPlane, RenderViewOf(*this),
-                        {col * 8, row * 8, col * 8 + 8, row * 8 + 8});
-    CopyArea(*this, dc, col * side, row * side, side, side);
+    if (ThroughBackBuffer(*this)) PaintBackBuffer(*this, {col * 8, row * 8, col * 8 + 8, row * 8 + 8});
+    ShowArea(*this, dc, col * side, row * side, side, side, false);
     StoreLastValues();
 }
 
@@ -205,6 +318,6 @@ void TheFrame::DrawPixel(wxDC& dc, int x, int y) {
     RefreshViewValues(*this);
     const int z = Zoom(*this);
     if (ThroughBackBuffer(*this)) DrawZoomedPixel(x, y);
-    CopyArea(*this, dc, x * z, y * z, z, z);
+    ShowArea(*this, dc, x * z, y * z, z, z, false);
     StoreLastValues();
 }

@@ -38,8 +38,20 @@ struct CellPlane {
     CellPlane(const CellPlane&) = delete;
     CellPlane& operator=(const CellPlane&) = delete;
 
-    // Gives a frame or mask plane its three cached bitmaps, unrendered.
+    // Marks a frame or mask plane as one that has cached bitmaps while it is
+    // shown. They are not allocated here: only the frame on the canvas (and
+    // its mask plane) holds them, see TakeZoomBitmaps.
     void CreateZoomBitmaps();
+    bool WantsZoomBitmaps() const { return wantsZoomBitmaps; }
+    bool HoldsZoomBitmaps() const { return bitmaps[0] || bitmaps[1] || bitmaps[2]; }
+
+    // The cached bitmaps move between planes: holder is the plane of one kind
+    // (frames, or mask planes) that holds them now. A plane that wants them
+    // and does not hold them takes them from holder (reusing rasters of the
+    // right size) and becomes the holder; returns true when it took them,
+    // their contents then being stale. Releasing frees the holder's bitmaps.
+    bool TakeZoomBitmaps(CellPlane*& holder);
+    static void ReleaseZoomBitmaps(CellPlane*& holder);
 
     int CellCount() const { return widthChars * heightChars; }
     uint8_t* Cell(int col, int row) { return cells.data() + (size_t(row) * widthChars + col) * CellBytes; }
@@ -57,6 +69,12 @@ struct CellPlane {
 
     // Number of planes alive; lets tests see that owners destroy theirs.
     static int liveCount;
+    // The frame and the mask plane that hold the cached bitmaps, or none.
+    static CellPlane* frameBitmapHolder;
+    static CellPlane* maskBitmapHolder;
+
+private:
+    bool wantsZoomBitmaps = false;
 };
 
 // Character cells needed for a size in pixels: size / 8 rounded up.

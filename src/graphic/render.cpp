@@ -172,17 +172,38 @@ Rgb PixelColour(const CellPlane& frame, const RenderView& view, int x, int y, bo
     return palette[PixelColourIndex(frame.AttributeAt(x, y), g)];
 }
 
+TakenBitmaps PrepareZoomBitmaps(CellPlane& frame, const RenderView& view, bool withMask) {
+    TakenBitmaps taken;
+    if (frame.TakeZoomBitmaps(CellPlane::frameBitmapHolder)) {
+        taken.frame = true;
+        RenderPicture(frame, frame, false, view, 0, 0, frame.width, frame.height);
+    }
+    if (withMask && frame.mask) {
+        if (frame.mask->TakeZoomBitmaps(CellPlane::maskBitmapHolder)) {
+            taken.mask = true;
+            RenderPicture(*frame.mask, frame, true, view, 0, 0, frame.width, frame.height);
+        }
+    } else if (CellPlane::maskBitmapHolder && CellPlane::maskBitmapHolder != frame.mask) {
+        CellPlane::ReleaseZoomBitmaps(CellPlane::maskBitmapHolder);
+    }
+    return taken;
+}
+
 void RenderPlaneCells(CellPlane& frame, const RenderView& view, int col0, int row0, int col1, int row1) {
     // Pixels past the plane's width and height lie outside the bitmaps.
     const int x0 = std::max(col0, 0) * 8, y0 = std::max(row0, 0) * 8;
     const int xEnd = std::min(col1 * 8, frame.width), yEnd = std::min(row1 * 8, frame.height);
     if (x0 >= xEnd || y0 >= yEnd) return;
-    RenderPicture(frame, frame, false, view, x0, y0, xEnd, yEnd);
-    if (view.useMask == 1 && frame.mask) RenderPicture(*frame.mask, frame, true, view, x0, y0, xEnd, yEnd);
+    const bool withMask = view.useMask == 1 && frame.mask;
+    // Bitmaps just taken were rendered whole with this view already.
+    const TakenBitmaps taken = PrepareZoomBitmaps(frame, view, withMask);
+    if (!taken.frame) RenderPicture(frame, frame, false, view, x0, y0, xEnd, yEnd);
+    if (withMask && !taken.mask) RenderPicture(*frame.mask, frame, true, view, x0, y0, xEnd, yEnd);
 }
 
 void RenderPlanePixel(CellPlane& frame, const RenderView& view, int x, int y) {
     if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return;
+    PrepareZoomBitmaps(frame, view, view.useMask == 1 && frame.mask);
     const Rgb normal = PixelColour(frame, view, x, y, false);
     for (int k = 0; k < ZoomBitmapCount; ++k)
         if (HoldsPlane(frame.bitmaps[k], frame, k))

@@ -42,10 +42,20 @@ struct PlaneRect {
 // closed selection. A missing mask plane reads as clear.
 Rgb PixelColour(const CellPlane& frame, const RenderView& view, int x, int y, bool maskView);
 
+// Makes frame the plane that holds the cached bitmaps (the frame on the
+// canvas), and its mask plane too when withMask and it has one; a mask plane
+// of another frame gives its bitmaps up. Bitmaps that were taken are
+// rendered whole, the mask plane's in the mask-view picture. Says which.
+struct TakenBitmaps {
+    bool frame = false, mask = false;
+};
+TakenBitmaps PrepareZoomBitmaps(CellPlane& frame, const RenderView& view, bool withMask);
+
 // Re-renders cells col0 <= c < col1, row0 <= r < row1 of frame into its three
 // cached bitmaps and, when view.useMask is 1, the same pixels of its mask
 // plane into the mask plane's bitmaps. Pixels beyond the plane's width and
-// height are cut off; a missing bitmap is skipped.
+// height are cut off; a missing bitmap is skipped. The plane rendered is the
+// one shown: it first takes the bitmaps (PrepareZoomBitmaps).
 void RenderPlaneCells(CellPlane& frame, const RenderView& view, int col0, int row0, int col1, int row1);
 // The same for the single pixel (x, y).
 void RenderPlanePixel(CellPlane& frame, const RenderView& view, int x, int y);

@@ -2,7 +2,6 @@
 // paints into the back buffer and which rectangles it copies to the canvas.
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 
@@ -11,10 +10,11 @@
 #include <random>
 #include <vector>
 
-#include "frame/the_frame.h"
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
+#include "frame/the_frame.h"
 #include "graphic/render.h"
+#include "support/canvas_screen.h"
 #include "support/gui_harness.h"
 #include "support/temp_dir.h"
 
@@ -68,34 +68,8 @@ struct CanvasTest : ::testing::Test {
     }
     wxSize Client() const { return frame->scroller->GetClientSize(); }
 
-    // Reads the visible part of the canvas back from the screen and checks
-    // every pixel against the plane's colour there (grids are off).
-    ::testing::AssertionResult ScreenShowsThePlane() const {
-        const int z = zoomTable[frame->zoomIndex];
-        const wxSize client = Client();
-        wxBitmap shot(client.x, client.y, 24);
-        {
-            wxMemoryDC mem(shot);
-            wxClientDC canvasDc(frame->canvas);
-            mem.Blit(0, 0, client.x, client.y, &canvasDc, viewX, viewY);
-        }
-        const wxImage image = shot.ConvertToImage();
-        const RenderView view = RenderViewOf(*frame);
-        const int w = std::min(client.x, frame->canvasWidth - viewX);
-        const int h = std::min(client.y, frame->canvasHeight - viewY);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const Rgb want =
-                    PixelColour(*frame->currentPlane, view, (viewX + x) / z, (viewY + y) / z, false);
-                const Rgb got{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
-                if (!(got == want))
-                    return ::testing::AssertionFailure()
-                           << "canvas pixel (" << viewX + x << ", " << viewY + y << ") shows " << int(got.r)
-                           << "," << int(got.g) << "," << int(got.b) << " instead of " << int(want.r) << ","
-                           << int(want.g) << "," << int(want.b);
-            }
-        return ::testing::AssertionSuccess();
-    }
+    // The visible part of the canvas on the screen is the plane (grids are off).
+    ::testing::AssertionResult ScreenShowsThePlane() const { return ScreenShowsCanvas(*frame); }
 };
 
 TEST_F(CanvasTest, NothingIsDrawnWithoutAGraphic) {
@@ -296,23 +270,61 @@ TEST_F(CanvasTest, ClosedSelectionShowsAtOnceAtFactorTwo) {
     EXPECT_EQ(lastViewX, lastX);
 }
 
-TEST_F(CanvasTest, CellAndPixelCopies) {
+// A cell and a pixel drawn outside a paint reach the canvas through the next
+// paint, which copies their areas from the back buffer (GTK gives the paint
+// the box around them) and paints nothing again.
+TEST_F(CanvasTest, CellAndPixelAreasAreCopiedByTheNextPaint) {
     Open(100, 80, 7);  // x16
     ScrollTo(0, 0);
     copies.clear();
     wxClientDC dc(frame->canvas);
     frame->DrawCharCell(dc, 1, 2);
     frame->DrawPixel(dc, 3, 4);
-    ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(copies[0].destX, 128);
-    EXPECT_EQ(copies[0].destY, 256);
-    EXPECT_EQ(copies[0].width, std::min(128, Client().x - 128));
-    EXPECT_EQ(copies[1].destX, 48);
-    EXPECT_EQ(copies[1].destY, 64);
-    EXPECT_EQ(copies[1].width, 16);
-    EXPECT_EQ(copies[1].height, 16);
+    EXPECT_TRUE(copies.empty());  // nothing is drawn on a client context
+    frame->canvas->Update();
+    ASSERT_FALSE(copies.empty());
+    const wxRect cell(128, 256, std::min(128, Client().x - 128), std::min(128, Client().y - 256));
+    const wxRect pixel(48, 64, 16, 16);
+    wxRegion copied;
+    for (const CanvasCopy& c : copies) {
+        EXPECT_EQ(c.source, &frame->backBuffer);
+        EXPECT_EQ(c.srcX, c.destX);  // the view starts at the canvas corner
+        copied.Union(wxRect(c.destX, c.destY, c.width, c.height));
+    }
+    wxRegion want(cell);
+    want.Union(pixel);
+    wxRegion extra(copied), missing(want);
+    extra.Subtract(want.GetBox());
+    missing.Subtract(copied);
+    EXPECT_TRUE(extra.IsEmpty()) << "the paint copied more than the box of what was drawn";
+    EXPECT_TRUE(missing.IsEmpty());
     EXPECT_EQ(At(frame->backBuffer, 48, 64),
               PixelColour(*frame->currentPlane, RenderViewOf(*frame), 3, 4, false));
+    EXPECT_TRUE(ScreenShowsThePlane());
+}
+
+// A paint that covers more than the routines asked for (an expose, a
+// scroll) is not a mere copy: it runs the paint cases, which draw from the
+// cells. A cell changed without a redraw shows then.
+TEST_F(CanvasTest, APaintBeyondWhatWasDrawnDrawsFromTheCells) {
+    Open(200, 150, 5);  // x8
+    ScrollTo(40, 40);
+    CellPlane& p = *frame->currentPlane;
+    auto flip = [&](int x, int y) { p.SetPixel(x, y, !p.Pixel(x, y)); };
+    wxClientDC dc(frame->canvas);
+
+    flip(10, 10);  // not drawn
+    flip(20, 12);
+    frame->DrawPixel(dc, 20, 12);
+    frame->canvas->Refresh();
+    frame->canvas->Update();
+    EXPECT_TRUE(ScreenShowsThePlane());
+
+    flip(12, 14);  // not drawn
+    flip(22, 9);
+    frame->DrawPixel(dc, 22, 9);
+    ScrollTo(56, 40);
+    EXPECT_TRUE(ScreenShowsThePlane());
 }
 
 TEST(RasterToBitmap, KeepsEveryPixel) {

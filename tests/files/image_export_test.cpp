@@ -7,6 +7,7 @@
 #include "graphic/graphic.h"
 #include "graphic/palette.h"
 #include "graphic/raster.h"
+#include "graphic/render.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
 
@@ -92,6 +93,8 @@ TEST_F(ImageExportTest, CachedPictureWithASelectionIsNotWhatIsSaved) {
     // selection colours as if everything were selected.
     Graphic g(32, 16, false, 0);
     FillRandom(*g.firstFrame, 5);
+    RenderPlaneCells(*g.firstFrame, RenderView{}, 0, 0, g.firstFrame->widthChars, g.firstFrame->heightChars);
+    ASSERT_NE(g.firstFrame->bitmaps[0], nullptr);
     Raster& cached = *g.firstFrame->bitmaps[0];
     for (int y = 0; y < cached.height; ++y)
         for (int x = 0; x < cached.width; ++x) {

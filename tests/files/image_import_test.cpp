@@ -57,7 +57,7 @@ TEST_F(ImageImportTest, PicturesAreFittedIntoOneScreen) {
         EXPECT_EQ(g.firstFrame->height, c.fittedH) << c.w << "x" << c.h;
         EXPECT_EQ(g.firstFrame->widthChars, (c.fittedW + 7) / 8);
         EXPECT_EQ(g.firstFrame->heightChars, (c.fittedH + 7) / 8);
-        EXPECT_NE(g.firstFrame->bitmaps[0], nullptr);
+        EXPECT_TRUE(g.firstFrame->WantsZoomBitmaps());
     }
 }
 

@@ -50,7 +50,7 @@ void ExpectPlaceholder(const Graphic& g) {
     EXPECT_TRUE(g.firstFrame->cells.empty());
     EXPECT_EQ(g.firstFrame->next, nullptr);
     EXPECT_EQ(g.firstFrame->mask, nullptr);
-    EXPECT_EQ(g.firstFrame->bitmaps[0], nullptr);
+    EXPECT_FALSE(g.firstFrame->HoldsZoomBitmaps());
 }
 
 TEST(Loader, MissingFileIsReportedWhateverItsKind) {

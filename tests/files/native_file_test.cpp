@@ -123,10 +123,11 @@ TEST_F(NativeFileTest, HeaderChecks) {
             EXPECT_EQ(f->loadedLayers, c.h.layers) << c.what;
             EXPECT_EQ(f->loadedLastIndex, c.h.lastIndex) << c.what;
             EXPECT_EQ(f->mask != nullptr, c.h.layers == 2) << c.what;
-            ASSERT_NE(f->bitmaps[2], nullptr) << c.what;
-            EXPECT_EQ(f->bitmaps[2]->width, 3 * c.h.width) << c.what;
+            // Bitmaps come when a frame is shown; every frame may be.
+            EXPECT_TRUE(f->WantsZoomBitmaps()) << c.what;
+            EXPECT_FALSE(f->HoldsZoomBitmaps()) << c.what;
             if (f->mask) {
-                EXPECT_NE(f->mask->bitmaps[0], nullptr) << c.what;
+                EXPECT_TRUE(f->mask->WantsZoomBitmaps()) << c.what;
                 EXPECT_EQ(f->mask->loadedLayers, 1) << c.what;
                 EXPECT_EQ(f->mask->loadedLastIndex, 0) << c.what;
                 EXPECT_EQ(f->mask->mask, nullptr) << c.what;

@@ -56,7 +56,7 @@ TEST_F(ScreenFileTest, SizesTellWhatTheFileHolds) {
         EXPECT_EQ(g.frameCount, 1);
         EXPECT_EQ(g.modified, 0);
         EXPECT_EQ(f.mask, nullptr);
-        EXPECT_NE(f.bitmaps[0], nullptr);
+        EXPECT_TRUE(f.WantsZoomBitmaps());
         const size_t attributesAt = size_t(c.pixelRows) * 256;
         for (int row = 0; row < 24; ++row)
             for (int col = 0; col < 32; ++col) {

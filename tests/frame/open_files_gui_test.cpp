@@ -4,9 +4,11 @@
 #include <wx/image.h>
 
 #include "canvas/canvas.h"
+#include "canvas/canvas_redraw.h"
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
 #include "graphic/palette.h"
+#include "graphic/render.h"
 
 namespace {
 
@@ -59,9 +61,11 @@ TEST_F(OpenFiles, ThreeFilesOpenAndTheLastIsShown) {
     EXPECT_TRUE(f.canvas->IsShown());
     EXPECT_TRUE(reports.messages.empty());
 
-    // Every graphic's first frame was rendered when it was registered, not
-    // only the one shown: its set pixel (0, 0) is black ink on white paper.
+    // Only the frame shown holds cached bitmaps; each graphic shown again is
+    // its own picture: its set pixel (0, 0) is black ink on white paper.
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(f.graphics[s]->firstFrame->HoldsZoomBitmaps(), s == 2) << s;
     for (int s = 0; s < 3; ++s) {
+        PrepareZoomBitmaps(*f.graphics[s]->firstFrame, RenderViewOf(f), false);
         const Raster& zoom1 = *f.graphics[s]->firstFrame->bitmaps[0];
         const uint8_t* ink = zoom1.At(0, 0);
         const uint8_t* paper = zoom1.At(1, 0);

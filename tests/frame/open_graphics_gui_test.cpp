@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/canvas_redraw.h"
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
 #include "graphic/palette.h"
@@ -90,6 +91,7 @@ TEST_F(OpenGraphics, AddingClearsTheSelectionMaskViewAndUndoHistory) {
     f.RegisterGraphic(new Graphic(32, 24, true, 1), false);
     f.ShowCurrentGraphic();
     CellPlane* first = f.currentPlane;
+    ASSERT_TRUE(first->HoldsZoomBitmaps());
     const Raster& zoom1 = *first->bitmaps[0];
     f.selectionState = ClosedSelectionState;
     f.selX0 = 3;
@@ -105,10 +107,16 @@ TEST_F(OpenGraphics, AddingClearsTheSelectionMaskViewAndUndoHistory) {
     f.undoCount = 2;
     f.redoList = new CellPlane(32, 24);
     f.redoCount = 1;
+    // The new graphic's frame takes the cached bitmaps; the old frame, shown
+    // again, is rendered whole and without the highlight.
     f.RegisterGraphic(new Graphic(40, 16, false, 2), false);
     EXPECT_EQ(f.selectionState, NoSelectionState);
+    EXPECT_FALSE(first->HoldsZoomBitmaps());
+    EXPECT_TRUE(f.currentPlane->HoldsZoomBitmaps());
+    PrepareZoomBitmaps(*first, RenderViewOf(f), false);
     for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 32; ++x) ASSERT_EQ(At(zoom1, x, y), normalPalette[7]) << x << "," << y;
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(At(*first->bitmaps[0], x, y), normalPalette[7]) << x << "," << y;
 
     const int planesBefore = CellPlane::liveCount;
     f.ShowCurrentGraphic();
@@ -139,9 +147,8 @@ TEST_F(OpenGraphics, MaskPlaneOfARegisteredGraphicIsRendered) {
     frame.SetPixel(3, 2, true);
     frame.mask->SetPixel(3, 2, true);
     frame.mask->SetPixel(20, 9, true);
-    for (Raster* b : frame.mask->bitmaps)
-        std::fill_n(b->pixels.get(), size_t(b->width) * b->height * 3, 0x5A);
     f.RegisterGraphic(g, false);
+    ASSERT_TRUE(frame.mask->HoldsZoomBitmaps());
     const RenderView plain;
     for (int k = 1; k <= 3; ++k) {
         const Raster& b = *frame.mask->bitmaps[k - 1];

@@ -4,6 +4,7 @@
 
 #include "graphic/graphic.h"
 #include "graphic/raster.h"
+#include "graphic/render.h"
 
 namespace {
 
@@ -54,12 +55,44 @@ TEST(CellPlane, PixelAddressing) {
 
 TEST(CellPlane, ZoomBitmapsAreOneTwoAndThreeTimesTheSize) {
     CellPlane p(10, 7);
+    CellPlane* holder = nullptr;
+    EXPECT_FALSE(p.TakeZoomBitmaps(holder));  // a plane that wants none gets none
+    EXPECT_EQ(holder, nullptr);
     p.CreateZoomBitmaps();
+    EXPECT_TRUE(p.WantsZoomBitmaps());
+    EXPECT_FALSE(p.HoldsZoomBitmaps());
+    ASSERT_TRUE(p.TakeZoomBitmaps(holder));
+    EXPECT_EQ(holder, &p);
     for (int k = 0; k < 3; ++k) {
         ASSERT_NE(p.bitmaps[k], nullptr);
         EXPECT_EQ(p.bitmaps[k]->width, 10 * (k + 1));
         EXPECT_EQ(p.bitmaps[k]->height, 7 * (k + 1));
     }
+    EXPECT_FALSE(p.TakeZoomBitmaps(holder));  // already held: nothing to render
+    CellPlane::ReleaseZoomBitmaps(holder);
+    EXPECT_FALSE(p.HoldsZoomBitmaps());
+    EXPECT_EQ(holder, nullptr);
+}
+
+// One set of bitmaps moves from plane to plane; rasters of the right size
+// are handed on, not allocated again.
+TEST(CellPlane, ZoomBitmapsMoveToThePlaneThatTakesThem) {
+    const int rastersBefore = Raster::liveCount;
+    CellPlane a(16, 8), b(16, 8), c(24, 8);
+    for (CellPlane* p : {&a, &b, &c}) p->CreateZoomBitmaps();
+    CellPlane* holder = nullptr;
+    ASSERT_TRUE(a.TakeZoomBitmaps(holder));
+    Raster* const first[3] = {a.bitmaps[0], a.bitmaps[1], a.bitmaps[2]};
+    ASSERT_TRUE(b.TakeZoomBitmaps(holder));
+    EXPECT_FALSE(a.HoldsZoomBitmaps());
+    EXPECT_EQ(holder, &b);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(b.bitmaps[k], first[k]);
+    ASSERT_TRUE(c.TakeZoomBitmaps(holder));  // another size
+    EXPECT_FALSE(b.HoldsZoomBitmaps());
+    EXPECT_EQ(c.bitmaps[2]->width, 72);
+    EXPECT_EQ(Raster::liveCount - rastersBefore, 3);
+    CellPlane::ReleaseZoomBitmaps(holder);
+    EXPECT_EQ(Raster::liveCount, rastersBefore);
 }
 
 TEST(Graphic, NewGraphicIsNamedAfterTheCounter) {
@@ -75,7 +108,8 @@ TEST(Graphic, NewGraphicIsNamedAfterTheCounter) {
         EXPECT_EQ(g.firstFrame->next, nullptr);
         for (size_t i = 0; i < g.firstFrame->cells.size(); ++i)
             ASSERT_EQ(g.firstFrame->cells[i], i % CellBytes == 8 ? 0x38 : 0);
-        for (Raster* b : g.firstFrame->bitmaps) EXPECT_NE(b, nullptr);
+        EXPECT_TRUE(g.firstFrame->WantsZoomBitmaps());
+        EXPECT_FALSE(g.firstFrame->HoldsZoomBitmaps());
     }
 }
 
@@ -86,7 +120,7 @@ TEST(Graphic, NewGraphicWithMaskHasABlankMaskPlaneWithBitmaps) {
     const CellPlane& m = *g.firstFrame->mask;
     EXPECT_EQ(m.width, 20);
     EXPECT_EQ(m.height, 12);
-    for (Raster* b : m.bitmaps) EXPECT_NE(b, nullptr);
+    EXPECT_TRUE(m.WantsZoomBitmaps());
     for (size_t i = 0; i < m.cells.size(); ++i) ASSERT_EQ(m.cells[i], i % CellBytes == 8 ? 0x38 : 0);
 }
 
@@ -105,13 +139,19 @@ TEST(Graphic, DestroyingAGraphicDestroysEveryPlaneAndBitmap) {
         }
         g->frameCount = 3;
         EXPECT_EQ(CellPlane::liveCount - planesBefore, 6);
-        EXPECT_EQ(Raster::liveCount - rastersBefore, 18);
+        EXPECT_EQ(Raster::liveCount, rastersBefore);  // none until a frame is shown
+        RenderView view;
+        view.useMask = 1;
+        RenderPlaneCells(*last, view, 0, 0, 2, 2);  // the frame shown
+        EXPECT_EQ(Raster::liveCount - rastersBefore, 6);
         EXPECT_EQ(g->Frame(3), last);
         EXPECT_EQ(g->Frame(4), nullptr);
         delete g;
     }
     EXPECT_EQ(CellPlane::liveCount, planesBefore);
     EXPECT_EQ(Raster::liveCount, rastersBefore);
+    EXPECT_EQ(CellPlane::frameBitmapHolder, nullptr);
+    EXPECT_EQ(CellPlane::maskBitmapHolder, nullptr);
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ TEST(RenderPlaneCells, PointAtZoomOneAndSquareAtZoomThree) {
 TEST(RenderPlaneCells, RendersOnlyTheGivenCells) {
     auto p = RandomPlane(32, 24, false, 3);
     p->CreateZoomBitmaps();
+    RenderPlaneCells(*p, RenderView{}, 0, 0, 1, 1);  // takes the bitmaps
     for (Raster* b : p->bitmaps) Fill(*b, 0x5A);
     RenderPlaneCells(*p, RenderView{}, 1, 1, 3, 2);  // cells (1,1) and (2,1)
     for (int k = 1; k <= 3; ++k) {
@@ -158,6 +159,9 @@ TEST(RenderPlaneCells, MaskBitmapsOnlyWithUseMask) {
     auto p = RandomPlane(16, 16, true, 4);
     p->CreateZoomBitmaps();
     p->mask->CreateZoomBitmaps();
+    RenderView withMask;
+    withMask.useMask = 1;
+    RenderPlaneCells(*p, withMask, 0, 0, 1, 1);  // takes the bitmaps
     for (Raster* b : p->mask->bitmaps) Fill(*b, 0x11);
     RenderPlaneCells(*p, RenderView{}, 0, 0, 2, 2);
     for (Raster* b : p->mask->bitmaps)
@@ -223,6 +227,37 @@ TEST(RenderPlanePixel, LeavesBitmapsTooSmallForThePlaneAlone) {
     for (CellPlane* plane : {p.get(), p->mask})
         for (Raster* b : plane->bitmaps)
             for (int i = 0; i < b->width * b->height * 3; ++i) ASSERT_EQ(b->pixels[size_t(i)], 0x66) << i;
+}
+
+// Only the frame rendered last (the one shown) holds bitmaps; a frame that
+// takes them is rendered whole, so it looks as a full render of its cells.
+TEST(PrepareZoomBitmaps, TheFrameShownTakesThemAndIsRenderedWhole) {
+    auto a = RandomPlane(24, 16, true, 21), b = RandomPlane(24, 16, true, 22);
+    for (CellPlane* p : {a.get(), a->mask, b.get(), b->mask}) p->CreateZoomBitmaps();
+    RenderView v = ClosedSelection(3, 2, 17, 11);
+    v.useMask = 1;
+    RenderPlaneCells(*a, v, 1, 1, 2, 2);  // one cell asked for: the whole plane is rendered
+    ExpectBitmapsFollowRule(*a, v, true);
+    EXPECT_EQ(CellPlane::frameBitmapHolder, a.get());
+    EXPECT_EQ(CellPlane::maskBitmapHolder, a->mask);
+
+    RenderPlanePixel(*b, v, 5, 5);
+    EXPECT_FALSE(a->HoldsZoomBitmaps());
+    EXPECT_FALSE(a->mask->HoldsZoomBitmaps());
+    ExpectBitmapsFollowRule(*b, v, true);
+
+    // Shown again, with no mask in use: its own picture, and the other
+    // frame's mask plane gives its bitmaps up.
+    const TakenBitmaps taken = PrepareZoomBitmaps(*a, RenderView{}, false);
+    EXPECT_TRUE(taken.frame);
+    EXPECT_FALSE(taken.mask);
+    ExpectBitmapsFollowRule(*a, RenderView{}, false);
+    EXPECT_FALSE(b->mask->HoldsZoomBitmaps());
+    EXPECT_EQ(CellPlane::maskBitmapHolder, nullptr);
+    // Nothing is taken, nor rendered, while it holds them.
+    for (Raster* r : a->bitmaps) Fill(*r, 0x33);
+    EXPECT_FALSE(PrepareZoomBitmaps(*a, RenderView{}, false).frame);
+    EXPECT_EQ(a->bitmaps[0]->pixels[0], 0x33);
 }
 
 // --- Zoomed pixels ------------------------------------------------------
