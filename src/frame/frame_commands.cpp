@@ -47,18 +47,12 @@ void TheFrame::OnUseMask(wxCommandEvent&) {
         maskMenu->Check(IdUseMask, true);
         useMask = 1;
         currentGraphic->layers = 2;
-        CellPlane* const current = currentPlane;
-        bool currentRendered = false;
-        for (CellPlane* frame = currentGraphic->firstFrame; frame; frame = frame->next) {
-            if (!AddBlankMask(*frame)) continue;
-            currentPlane = frame;
-            RenderCells(0, 0, planeWidthChars, planeHeightChars);
-            currentRendered = currentRendered || frame == current;
-        }
-        currentPlane = current;
-        // A mask plane kept from before was last drawn with older frame
-        // pixels; the frame on the canvas shows it as it now is.
-        if (!currentRendered) RenderCells(0, 0, planeWidthChars, planeHeightChars);
+        for (CellPlane* frame = currentGraphic->firstFrame; frame; frame = frame->next) AddBlankMask(*frame);
+        // Only the frame shown holds cached bitmaps; the others are rendered
+        // whole, new mask included, when they are shown. A mask plane kept
+        // from before was last drawn with older frame pixels, so the frame
+        // shown is rendered either way.
+        RenderCells(0, 0, planeWidthChars, planeHeightChars);
     } else {
         maskMenu->Check(IdUseMask, false);
         maskMenu->Check(IdViewMask, false);

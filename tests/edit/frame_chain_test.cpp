@@ -67,13 +67,11 @@ TEST(FrameChain, BlankFramesFollowTheFirstFrameAndTheMaskUse) {
         EXPECT_EQ(frame->height, 12);
         for (size_t i = 0; i < frame->cells.size(); ++i)
             ASSERT_EQ(frame->cells[i], i % CellBytes == CellAttributeOffset ? NewCellAttribute : 0) << i;
-        for (int k = 0; k < ZoomBitmapCount; ++k) {
-            ASSERT_NE(frame->bitmaps[k], nullptr);
-            EXPECT_EQ(frame->bitmaps[k]->width, 20 * (k + 1));
-        }
+        // Bitmaps come when the frame is shown.
+        EXPECT_TRUE(frame->WantsZoomBitmaps());
         ASSERT_EQ(frame->mask != nullptr, layers == 2);
         if (frame->mask) {
-            EXPECT_NE(frame->mask->bitmaps[2], nullptr);
+            EXPECT_TRUE(frame->mask->WantsZoomBitmaps());
             for (size_t i = 0; i < frame->mask->cells.size(); ++i) {
                 if (i % CellBytes != CellAttributeOffset) {
                     ASSERT_EQ(frame->mask->cells[i], 0);
@@ -88,7 +86,7 @@ TEST(FrameChain, AddBlankMaskKeepsAMaskThatIsThere) {
     CellPlane frame(8, 8);
     ASSERT_TRUE(AddBlankMask(frame));
     CellPlane* mask = frame.mask;
-    EXPECT_NE(mask->bitmaps[0], nullptr);
+    EXPECT_TRUE(mask->WantsZoomBitmaps());
     mask->cells[3] = 0x42;
     EXPECT_FALSE(AddBlankMask(frame));
     EXPECT_EQ(frame.mask, mask);

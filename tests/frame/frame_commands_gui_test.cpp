@@ -356,7 +356,13 @@ TEST_F(FrameCommands, UseMaskOnGivesEveryFrameARenderedBlankMask) {
     for (const CellPlane* p = f.currentGraphic->firstFrame; p; p = p->next) {
         ASSERT_NE(p->mask, nullptr);
         EXPECT_EQ(p->mask->width, 16);
+        EXPECT_TRUE(p->mask->WantsZoomBitmaps());
+        // Only the frame shown holds cached bitmaps; the others get theirs,
+        // freshly rendered, when they are shown.
+        if (p != f.currentPlane) Command(f, IdNextFrame);
+        ASSERT_EQ(p, f.currentPlane);
         for (int k = 0; k < ZoomBitmapCount; ++k) {
+            ASSERT_NE(p->mask->bitmaps[k], nullptr) << k;
             const Raster& b = *p->mask->bitmaps[k];
             ASSERT_EQ(b.width, 16 * (k + 1));
             for (int Y = 0; Y < b.height; ++Y)
