@@ -7,6 +7,7 @@
 
 #include "files/report.h"
 #include "frame/command_ids.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
@@ -17,11 +18,8 @@
 namespace {
 
 // A name comes from a file name, whose bytes need not be UTF-8; such a name
-// is shown byte for byte rather than as nothing.
-wxString NameText(const std::string& name) {
-    const wxString text = wxString::FromUTF8(name);
-    return text.empty() && !name.empty() ? wxString::From8BitData(name.data(), name.size()) : text;
-}
+// shows its text with a replacement character for every other byte.
+wxString NameText(const std::string& name) { return DisplayText(name); }
 
 }  // namespace
 
