@@ -69,6 +69,16 @@ inline void QuietReports() {
     SetReportHandler([](const std::string&, const std::string&) {});
 }
 
+// The input written to a scratch file of that name and loaded from it; a
+// graphic always keeps a first frame, whatever happened.
+inline void LoadInput(const uint8_t* data, size_t size, const std::string& name, Graphic& g) {
+    QuietReports();
+    const std::string path = ScratchFile(name);
+    WriteFile(path, data, size);
+    g.LoadFromFile(path);
+    Check(g.firstFrame != nullptr, "a graphic always has a first frame");
+}
+
 // A graphic of frames × (w × h), with masks when asked, its cells filled
 // from the rest of the input (repeated; zeros when there is none).
 inline Graphic* GraphicFrom(Input& in, int w, int h, int frames, bool withMask) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/report.h"
+#include "fuzz_support.h"
 #include "graphic/graphic.h"
 
 namespace {
@@ -30,20 +31,10 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // A graphic with a recognisable pattern in every plane.
 std::unique_ptr<Graphic> Sample(int w, int h, int frames, bool withMask) {
-    auto g = std::make_unique<Graphic>(w, h, withMask, 0);
-    CellPlane* last = g->firstFrame;
-    for (int f = 1; f < frames; ++f) {
-        last->next = new CellPlane(w, h);
-        last = last->next;
-        if (withMask) last->mask = new CellPlane(w, h);
-    }
-    g->frameCount = frames;
-    int k = 0;
-    for (CellPlane* f = g->firstFrame; f; f = f->next)
-        for (CellPlane* p : {f, f->mask})
-            if (p)
-                for (uint8_t& b : p->cells) b = uint8_t(k++ * 37 + 11);
-    return g;
+    std::vector<uint8_t> pattern(251);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint8_t(i * 37 + 11);
+    fuzz::Input in(pattern.data(), pattern.size());
+    return std::unique_ptr<Graphic>(fuzz::GraphicFrom(in, w, h, frames, withMask));
 }
 
 // The option header of the binary-import and writer targets, then cells.

@@ -6,12 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fuzz;
-    QuietReports();
-    const std::string path = ScratchFile("in.brx"), again = ScratchFile("again.brx");
-    WriteFile(path, data, size);
     Graphic g;
-    g.LoadFromFile(path);
-    Check(g.firstFrame != nullptr, "a graphic always has a first frame");
+    LoadInput(data, size, "in.brx", g);
+    const std::string again = ScratchFile("again.brx");
     if (g.firstFrame->loadedLayers == 0) return 0;
 
     Check(g.layers == 1 || g.layers == 2, "layers 1 or 2");

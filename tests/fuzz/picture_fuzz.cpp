@@ -16,12 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fuzz;
-    QuietReports();
-    const std::string path = ScratchFile("in.png");
-    WriteFile(path, data, size);
     Graphic g;
-    g.LoadFromFile(path);
-    Check(g.firstFrame != nullptr, "a graphic always has a first frame");
+    LoadInput(data, size, "in.png", g);
     if (g.firstFrame->loadedLayers == 0) return 0;
     const CellPlane& f = *g.firstFrame;
     Check(f.width >= 1 && f.width <= 256 && f.height >= 1 && f.height <= 192, "fitted into one screen");

@@ -6,12 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fuzz;
-    QuietReports();
-    const std::string path = ScratchFile("in.scr"), again = ScratchFile("again.scr");
-    WriteFile(path, data, size);
     Graphic g;
-    g.LoadFromFile(path);
-    Check(g.firstFrame != nullptr, "a graphic always has a first frame");
+    LoadInput(data, size, "in.scr", g);
+    const std::string again = ScratchFile("again.scr");
     Check((g.firstFrame->loadedLayers != 0) == (size <= 6912), "screens up to 6912 bytes load");
     if (g.firstFrame->loadedLayers == 0) return 0;
     Check(g.firstFrame->width == 256 && g.firstFrame->height == 192 && !g.firstFrame->next,
