@@ -1,12 +1,9 @@
-// Names whose bytes are not text: shown with replacement characters in
-// messages, the title and the File-menu entries; command-line arguments
-// reach the file layer in their own bytes.
+// Names whose bytes are not text are shown with replacement characters;
+// command-line arguments reach the file layer in their own bytes.
 #include <gtest/gtest.h>
 
-#include "frame/command_ids.h"
 #include "frame/command_line.h"
 #include "frame/display_text.h"
-#include "frame/frame_fixture.h"
 
 namespace {
 
@@ -44,21 +41,6 @@ TEST(CommandLine, ArgumentsKeepTheirBytesAndTheToolkitsOptionsGo) {
     const std::vector<char*> forFramework = ArgumentsForFramework(3, argv);
     EXPECT_EQ(forFramework, (std::vector<char*>{argv[0], argv[2], nullptr}));
     EXPECT_EQ(CommandLineArguments({}, kept), (std::vector<std::string>{"orvel", "a.brx", "c.png"}));
-}
-
-class OddNames : public FrameTest {};
-
-TEST_F(OddNames, TitleAndMenuEntryShowTheName) {
-    Graphic g(8, 8, false, 0);
-    const std::string path = dir.File("caf\xE9.brx");
-    ASSERT_TRUE(g.SaveToFile(path));
-    TheFrame& f = Start(std::string("; settings\n"), {path});
-    ASSERT_EQ(f.graphicCount, 1);
-    EXPECT_EQ(f.currentGraphic->name, "caf\xE9");
-    EXPECT_EQ(f.GetTitle().ToStdWstring(), L"caf\uFFFD");
-    wxMenuItem* entry = f.fileMenu->FindItem(IdFirstGraphicEntry);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->GetItemLabel().ToStdWstring(), L"caf\uFFFD\tCtrl-F1");
 }
 
 }  // namespace

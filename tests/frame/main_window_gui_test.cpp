@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <wx/statusbr.h>
 
-#include "frame/frame_fixture.h"
 #include "canvas/canvas.h"
+#include "frame/frame_fixture.h"
 
 namespace {
 using MainWindow = FrameTest;

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "canvas/canvas.h"
 #include "frame/frame_fixture.h"
 #include "frame/resources.h"
-#include "canvas/canvas.h"
 
 namespace {
 using Menus = FrameTest;

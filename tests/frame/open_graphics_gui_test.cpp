@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "canvas/canvas.h"
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
-#include "canvas/canvas.h"
 #include "graphic/palette.h"
 #include "graphic/render.h"
 

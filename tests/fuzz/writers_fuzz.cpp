@@ -21,8 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fuzz;
     QuietReports();
     Input in(data, size);
-    // Up to 512 × 512 and four frames keep one run well inside a second.
-    const int w = in.Word() % 513, h = in.Word() % 513, frames = 1 + in.Byte() % 4;
+    // Any size up to 2048 × 2048, within a budget of pixels that keeps one
+    // run well inside a second under the sanitizers.
+    constexpr long PixelBudget = 256 * 256 * 4;
+    const int w = in.Word() % (MaxPlaneSize + 1);
+    int h = in.Word() % (MaxPlaneSize + 1);
+    const int frames = 1 + in.Byte() % 4;
+    if (long(w) * h * frames > PixelBudget) h = int(PixelBudget / (long(w) * frames));
     const uint8_t shape = in.Byte();
     const bool withMask = shape & 1;
     const int writer = in.Byte() % 12;
