@@ -10,6 +10,7 @@
 #include <random>
 
 #include "files/colour_reduction.h"
+#include "files/picture_decoder.h"
 #include "graphic/graphic.h"
 
 namespace {
@@ -33,6 +34,7 @@ void WritePicture(const char* path) {
 }  // namespace
 
 int main() {
+    RunPictureDecoderIfAsked();
     wxInitializer library;
     wxInitAllImageHandlers();
     const char* path = "/tmp/brixelo_import_bench.png";
@@ -50,6 +52,25 @@ int main() {
     }
     std::printf("image import 640x480 -> 256x192 (%d cells): best of %d runs %.3f ms, %.2f us per cell\n",
                 cells, Runs, best, best * 1000.0 / cells);
+
+    // The decoding alone: in this process, and in the decoder child that the
+    // import uses; the difference is what the child costs.
+    double bestHere = 1e30, bestChild = 1e30;
+    for (int run = 0; run < Runs; ++run) {
+        auto start = Clock::now();
+        wxImage here(path, wxBITMAP_TYPE_ANY);
+        bestHere = std::min(bestHere, Millis(Clock::now() - start));
+        start = Clock::now();
+        wxImage child;
+        if (!DecodePictureFile(path, child) || child.GetWidth() != here.GetWidth()) {
+            std::printf("decoder child failed\n");
+            return 1;
+        }
+        bestChild = std::min(bestChild, Millis(Clock::now() - start));
+    }
+    std::printf(
+        "decoding 640x480 PNG: in process %.3f ms, in the decoder child %.3f ms, child adds %.3f ms\n",
+        bestHere, bestChild, bestChild - bestHere);
 
     // The reduction alone, over the cells of the fitted picture.
     wxImage fitted = wxImage(path).Scale(256, 192, wxIMAGE_QUALITY_NORMAL);

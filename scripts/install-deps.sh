@@ -2,7 +2,7 @@
 # Installs everything the build, the editor and the tests need on Debian 12.
 set -euo pipefail
 packages=(g++ make cmake libwxgtk3.2-dev libgtest-dev libgmock-dev xvfb xauth
-          pasmo sdcc imagemagick gcc weston)
+          pasmo sdcc imagemagick gcc weston clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

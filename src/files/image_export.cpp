@@ -1,6 +1,13 @@
 // Export of one frame as an ordinary picture in the editor's screen colours.
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/stream.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "files/loader.h"
 #include "graphic/graphic.h"
@@ -22,6 +29,64 @@ wxImage FramePicture(const CellPlane& frame) {
         }
     return picture;
 }
+
+// The handler for the text after the last "." in lower case, as
+// wxImage::SaveFile(name) chooses it; none when no handler knows it.
+wxImageHandler* HandlerFor(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    std::string extension = dot == std::string::npos ? path : path.substr(dot + 1);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const wxString text = wxString::FromUTF8(extension);
+    return text.empty() ? nullptr : wxImage::FindHandler(text, wxBITMAP_TYPE_ANY);
+}
+
+// An output stream into memory that grows geometrically (the framework's
+// memory stream grows by small steps, which makes byte-by-byte writers such
+// as PCX quadratic) and seeks, as the TIFF writer needs.
+class EncodedPicture : public wxOutputStream {
+public:
+    const std::vector<char>& Bytes() const { return bytes_; }
+    wxFileOffset GetLength() const override { return wxFileOffset(bytes_.size()); }
+    bool IsSeekable() const override { return true; }
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override {
+        if (at_ + size > bytes_.size()) bytes_.resize(at_ + size);
+        std::memcpy(bytes_.data() + at_, buffer, size);
+        at_ += size;
+        return size;
+    }
+    wxFileOffset OnSysSeek(wxFileOffset offset, wxSeekMode mode) override {
+        const wxFileOffset base = mode == wxFromStart ? 0
+                                  : mode == wxFromEnd ? GetLength()
+                                                      : wxFileOffset(at_);
+        if (base + offset < 0) return wxInvalidOffset;
+        at_ = size_t(base + offset);
+        return wxFileOffset(at_);
+    }
+    wxFileOffset OnSysTell() const override { return wxFileOffset(at_); }
+
+private:
+    std::vector<char> bytes_;
+    size_t at_ = 0;
+};
+
+// Encodes in memory and writes the file under exactly the bytes of path, so
+// that a name that is not UTF-8 gets no other file, and a picture that
+// cannot be encoded leaves no file behind.
+bool SavePicture(wxImage& picture, const std::string& path) {
+    wxImageHandler* handler = HandlerFor(path);
+    if (!handler) return false;
+    // Handlers that write the name into the file (XPM) see it as text.
+    picture.SetOption(wxIMAGE_OPTION_FILENAME,
+                      wxString(path.c_str(), wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA)));
+    EncodedPicture encoded;
+    if (!picture.SaveFile(encoded, handler->GetType())) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out.is_open()) out.write(encoded.Bytes().data(), std::streamsize(encoded.Bytes().size()));
+    if (out.is_open()) out.close();
+    return bool(out);
+}
 }  // namespace
 
 bool Graphic::ExportImage(const std::string& savePath, int frameNumber) const {
@@ -30,7 +95,8 @@ bool Graphic::ExportImage(const std::string& savePath, int frameNumber) const {
     if (frame && frame->width > 0 && frame->height > 0) {
         // The failure is reported below; the framework's own log would open a window.
         wxLogNull quiet;
-        saved = FramePicture(*frame).SaveFile(wxString(savePath.c_str(), *wxConvFileName));
+        wxImage picture = FramePicture(*frame);
+        saved = SavePicture(picture, savePath);
     }
     if (!saved) ReportSaveFailure(savePath);
     return saved;

@@ -1,13 +1,13 @@
 // Import of an ordinary picture: fitted into one Spectrum screen and reduced
 // cell by cell to pixels and attributes.
 #include <wx/image.h>
-#include <wx/log.h>
 
 #include <algorithm>
 #include <fstream>
 
 #include "files/colour_reduction.h"
 #include "files/loader.h"
+#include "files/picture_decoder.h"
 #include "files/report.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
@@ -38,12 +38,10 @@ void Graphic::ImportImage(std::ifstream& in, const std::string& givenPath) {
     path = givenPath.substr(0, givenPath.size() >= 4 ? givenPath.size() - 4 : 0) + NativeExtension;
     in.close();
 
+    // Decoded in a child process under memory and time limits, from the
+    // file named by exactly these bytes.
     wxImage picture;
-    {
-        // The failure is reported below; the framework's own log would open a window.
-        wxLogNull quiet;
-        picture.LoadFile(wxString(givenPath.c_str(), *wxConvFileName), wxBITMAP_TYPE_ANY);
-    }
+    DecodePictureFile(givenPath, picture);
     const FittedSize fit =
         picture.IsOk() ? FitPicture(picture.GetWidth(), picture.GetHeight()) : FittedSize{0, 0};
     // A picture far wider than high (or the reverse) fits to no pixel at all.

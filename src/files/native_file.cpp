@@ -144,8 +144,9 @@ bool Graphic::WriteNativeFile(const std::string& savePath) {
     uint8_t* dst = buffer.data() + NativeHeaderBytes;
     const CellPlane* frame = firstFrame;
     for (int f = 0; f < frames; ++f, frame = frame->next) {
+        // A frame without cells (width or height 0) has no data to copy from.
         const size_t own = std::min(cellCount, size_t(frame->CellCount()));
-        std::memcpy(dst, frame->cells.data(), own * CellBytes);
+        if (own > 0) std::memcpy(dst, frame->cells.data(), own * CellBytes);
         dst += cellCount * CellBytes;
         if (!withMasks) continue;
         if (frame->mask) {

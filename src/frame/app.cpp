@@ -3,18 +3,20 @@
 #include <wx/msgdlg.h>
 
 #include "files/report.h"
+#include "frame/command_line.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 
 bool Brixelo::OnInit() {
     // The file layer reports through one function; here it becomes the
     // modal, centred, parentless message box the user sees.
     SetReportHandler([](const std::string& text, const std::string& caption) {
-        wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxCENTRE, nullptr);
+        wxMessageBox(DisplayText(text), DisplayText(caption), wxOK | wxCENTRE, nullptr);
     });
 
-    // wx turned the process's arguments into wide strings; give them back in
-    // the file system's encoding, as the standard streams expect them.
-    for (int i = 0; i < argc; ++i) narrowArgs_.emplace_back(argv[i].mb_str(*wxConvFileName).data());
+    // The file layer opens exactly the files named, so the arguments go to
+    // it in the bytes the process was given.
+    narrowArgs_ = CommandLineArguments(RawArguments(), argv.GetArguments());
     for (std::string& s : narrowArgs_) narrowArgv_.push_back(s.data());
     narrowArgv_.push_back(nullptr);
 

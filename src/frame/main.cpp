@@ -1,4 +1,19 @@
-// Program entry: wx's own entry creates the application object.
-#include "frame/app.h"
+// Program entry: a decoder child decodes and ends here; otherwise wx's own
+// entry creates the application object.
+#include <wx/app.h>
 
-wxIMPLEMENT_APP(Brixelo);
+#include <vector>
+
+#include "files/picture_decoder.h"
+#include "frame/app.h"
+#include "frame/command_line.h"
+
+wxIMPLEMENT_APP_NO_MAIN(Brixelo);
+
+int main(int argc, char** argv) {
+    RunPictureDecoderIfAsked();
+    KeepRawArguments(argc, argv);
+    std::vector<char*> forFramework = ArgumentsForFramework(argc, argv);
+    int count = int(forFramework.size()) - 1;
+    return wxEntry(count, forFramework.data());
+}

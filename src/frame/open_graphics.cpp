@@ -14,6 +14,7 @@
 #include "files/loader.h"
 #include "files/report.h"
 #include "frame/command_ids.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/palette.h"
 #include "graphic/render.h"
@@ -24,11 +25,8 @@ namespace {
 wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
 
 // A name comes from a file name, whose bytes need not be UTF-8; such a name
-// is shown byte for byte rather than as nothing.
-wxString NameText(const std::string& name) {
-    const wxString text = wxString::FromUTF8(name);
-    return text.empty() && !name.empty() ? wxString::From8BitData(name.data(), name.size()) : text;
-}
+// shows its text with a replacement character for every other byte.
+wxString NameText(const std::string& name) { return DisplayText(name); }
 
 // Takes a closed selection's highlight out of the current frame's cached
 // bitmaps and forgets the selection.

@@ -274,6 +274,23 @@ TEST_F(NativeFileTest, HeaderOfThreeMaskedFrames) {
     EXPECT_EQ(header, (std::vector<uint8_t>{'B', 'r', 'x', 0, 0, 8, 2, 0, 2, 0, 16, 0, 16, 0}));
 }
 
+// A frame without cells has nothing to copy; the file is the header alone.
+TEST_F(NativeFileTest, FramesWithoutCellsWriteTheHeaderOnly) {
+    struct Case {
+        int w, h;
+        bool withMask;
+    };
+    for (const Case& c : {Case{0, 8, false}, Case{16, 0, true}, Case{0, 0, true}}) {
+        Graphic g(c.w, c.h, c.withMask, 0);
+        AddFrames(g, 2);
+        ASSERT_TRUE(g.SaveToFile(Path()));
+        const std::vector<uint8_t> bytes = dir.Read("g.brx");
+        EXPECT_EQ(bytes, (std::vector<uint8_t>{'B', 'r', 'x', 0, 0, 8, uint8_t(c.withMask ? 2 : 1), 0, 1, 0,
+                                               uint8_t(c.w), 0, uint8_t(c.h), 0}))
+            << c.w << "x" << c.h;
+    }
+}
+
 TEST_F(NativeFileTest, KeptMaskPlanesOfAnUnmaskedGraphicAreNotWritten) {
     Graphic g(16, 16, true, 0);
     AddFrames(g, 3);

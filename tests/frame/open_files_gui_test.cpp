@@ -85,11 +85,13 @@ TEST_F(OpenFiles, AFailedFileIsReportedAndSkipped) {
 }
 
 TEST_F(OpenFiles, NamesThatAreNotUtf8AreStillShown) {
-    // "caf" and the Latin-1 byte of e acute: a file name no UTF-8 decoder takes.
+    // "caf" and the Latin-1 byte of e acute: a file name no UTF-8 decoder
+    // takes. The byte that is not text shows as the replacement character.
     TheFrame& f = Start(Settings, {Native("caf\xe9.brx", 8, 8)});
     ASSERT_EQ(f.graphicCount, 1);
-    EXPECT_EQ(f.GetTitle(), wxString::FromUTF8("caf\xc3\xa9"));
-    EXPECT_EQ(EntryLabels(), (std::vector<wxString>{wxString::FromUTF8("caf\xc3\xa9\tCtrl-F1")}));
+    EXPECT_EQ(f.currentGraphic->name, "caf\xe9");
+    EXPECT_EQ(f.GetTitle(), wxString(L"caf\uFFFD"));
+    EXPECT_EQ(EntryLabels(), (std::vector<wxString>{wxString(L"caf\uFFFD\tCtrl-F1")}));
 }
 
 TEST_F(OpenFiles, TwelveAtMostWithOneMessage) {

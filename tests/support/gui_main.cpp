@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/picture_decoder.h"
 #include "support/gui_harness.h"
 
 namespace {
@@ -45,6 +46,8 @@ FrameArgs::FrameArgs(const std::string& folder, const std::vector<std::string>& 
 }
 
 int main(int argc, char** argv) {
+    // Picture import starts this binary again as its decoder child.
+    RunPictureDecoderIfAsked();
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The test suite built with the address and undefined-behaviour sanitizers
+# (GUI tests under Xvfb), then every fuzz corpus replayed once through its
+# libFuzzer target. Any sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
+export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
+
+# Only the test binaries: the lean variant and the benchmarks add build time
+# and nothing that the tests of the one variant do not already cover.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIXELO_SANITIZE=ON -DBRIXELO_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs" --target core_tests gui_tests
+(cd build-sanitize && ./core_tests --gtest_brief=1)
+(cd build-sanitize && xvfb-run -a -s "-screen 0 1280x1024x24" ./gui_tests --gtest_brief=1)
+
+# The fuzz targets need clang; each corpus input runs once (-runs=0).
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIXELO_FUZZ=ON \
+    -DBRIXELO_TESTS=OFF -DBRIXELO_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzz_targets
+for corpus in tests/fuzz/corpus/*/; do
+    target=$(basename "$corpus")
+    echo "replaying $corpus through ${target}_fuzz"
+    ./build-fuzz/"${target}"_fuzz -runs=0 "$corpus"
+done

@@ -1,0 +1,11 @@
+// Test entry for the headless tests. Picture import starts this very binary
+// again as its decoder child, which decodes and ends before any test runs.
+#include <gtest/gtest.h>
+
+#include "files/picture_decoder.h"
+
+int main(int argc, char** argv) {
+    RunPictureDecoderIfAsked();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
