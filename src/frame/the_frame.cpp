@@ -5,10 +5,10 @@
 #include <wx/image.h>
 #include <wx/statusbr.h>
 
+#include "canvas/canvas.h"
 #include "files/settings_file.h"
 #include "frame/command_ids.h"
 #include "frame/resources.h"
-#include "canvas/canvas.h"
 #include "graphic/translate.h"
 
 const char* const StartupTitle = "Brixelo_QX r0014";
@@ -120,8 +120,14 @@ void TheFrame::LayOutWindow() {
 
     SetAutoLayout(true);
     SetSizer(mainSizer);
+    // GTK's tool buttons are wider than the rows under the canvas: the start
+    // width holds every tool. Only the fit takes it in; the layout of a
+    // narrower window gives the scroller the width there is.
+    mainSizer->SetMinSize(toolBar->GetBestSize().x, 0);
     mainSizer->Fit(this);
-    mainSizer->SetSizeHints(this);
+    // The sizer's minimum is not made the frame's: the limits below replace
+    // it, and wx 3.2 on GTK would lay it on again when the window is shown,
+    // so that the window could never shrink below its start size.
 
     // The empty canvas until a graphic opens.
     scroller->SetScrollbars(1, 1, 1, 1, 0, 0);
@@ -151,4 +157,4 @@ wxBEGIN_EVENT_TABLE(TheFrame, wxFrame)
     // Export, import, output options, frame and Use mask commands
 
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
