@@ -9,6 +9,7 @@
 #include "files/settings_file.h"
 #include "frame/command_ids.h"
 #include "frame/resources.h"
+#include "frame/wheel_scroll.h"
 #include "graphic/translate.h"
 
 const char* const StartupTitle = "Brixelo_QX r0014";
@@ -106,6 +107,7 @@ void TheFrame::LayOutWindow() {
     scroller =
         new wxScrolledWindow(this, IdScroller, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER, "panel");
     scroller->SetScrollRate(1, 1);
+    ScrollByWheelSteps(scroller);
     canvas = new MyWindow(scroller, wxPoint(0, 0), wxSize(windowWidth, windowHeight), 0);
 
     BuildColourButtons();

@@ -10,6 +10,7 @@
 
 #include "frame/frame_fixture.h"
 #include "support/window_manager.h"
+#include "support/wx_print.h"
 
 namespace {
 

@@ -62,5 +62,13 @@ void WindowManager::RequestSize(wxTopLevelWindow& window, int width, int height)
     XResizeWindow(display, xid, unsigned(std::max(1, width - decorW)),
                   unsigned(std::max(1, height - decorH)));
     XFlush(display);
-    PumpEvents(400);
+    // The manager answers in its own time: wait for the new size to settle.
+    wxSize last = outer;
+    int steady = 0;
+    for (int waited = 0; waited < 2000 && steady < 6; waited += 50) {
+        PumpEvents(50);
+        const wxSize now = window.GetSize();
+        steady = now == last && now != outer ? steady + 1 : 0;
+        last = now;
+    }
 }
