@@ -36,14 +36,26 @@ gboolean OnCreateMenuProxy(GtkToolItem* item, gpointer data) {
     gtk_tool_item_set_proxy_menu_item(item, "brixelo-tool", entry);
     return TRUE;
 }
+
+// wx puts its GtkToolbar inside an event box.
+GtkToolbar* GtkBarOf(wxToolBar* toolBar) {
+    GtkWidget* bar = toolBar->GetHandle();
+    if (GTK_IS_BIN(bar) && !GTK_IS_TOOLBAR(bar)) bar = gtk_bin_get_child(GTK_BIN(bar));
+    return GTK_IS_TOOLBAR(bar) ? GTK_TOOLBAR(bar) : nullptr;
+}
 }  // namespace
 
+int NoOverflowWidth(wxToolBar* toolBar) {
+    // The natural width of the bar is the width of all its items.
+    int natural = 0;
+    if (GtkToolbar* bar = GtkBarOf(toolBar))
+        gtk_widget_get_preferred_width(GTK_WIDGET(bar), nullptr, &natural);
+    return natural;
+}
+
 void NameOverflowEntries(wxToolBar* toolBar) {
-    GtkWidget* bar = toolBar->GetHandle();
-    // wx puts its GtkToolbar inside an event box.
-    if (GTK_IS_BIN(bar) && !GTK_IS_TOOLBAR(bar)) bar = gtk_bin_get_child(GTK_BIN(bar));
-    if (!GTK_IS_TOOLBAR(bar)) return;
-    GtkToolbar* gtkBar = GTK_TOOLBAR(bar);
+    GtkToolbar* gtkBar = GtkBarOf(toolBar);
+    if (gtkBar == nullptr) return;
     // The bar's items are its tools and separators in the order they were added.
     const int count = gtk_toolbar_get_n_items(gtkBar);
     for (int pos = 0; pos < count && size_t(pos) < toolBar->GetToolsCount(); ++pos) {
