@@ -61,6 +61,9 @@ double TimeToWindow(Display* display, const std::string& program) {
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    // Let the server finish with the closed client before the next start.
+    XSync(display, False);
+    usleep(100000);
     return ms;
 }
 
