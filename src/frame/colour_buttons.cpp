@@ -1,6 +1,7 @@
 // The two rows of colour buttons under the canvas. In each group the button
 // of the current choice is disabled: its own disabled bitmap is the mark.
 #include "frame/command_ids.h"
+#include "frame/disabled_picture.h"
 #include "frame/resources.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
@@ -54,7 +55,10 @@ void TheFrame::BuildColourButtons() {
         for (int i = 0; i < count; ++i)
             buttons[i] = new wxBitmapButton(this, firstId + i, bitmaps.normal[i], wxDefaultPosition,
                                             wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
-        for (int i = 0; i < count; ++i) buttons[i]->SetBitmapDisabled(bitmaps.disabled[i]);
+        for (int i = 0; i < count; ++i) {
+            buttons[i]->SetBitmapDisabled(bitmaps.disabled[i]);
+            ShowDisabledPictureAsIs(buttons[i]);
+        }
         for (int i = 0; i < count; ++i)
             row->Add(buttons[i], 0, i == count - 1 ? wxALIGN_CENTER | wxALL : wxALIGN_CENTER, RowBorder);
     };

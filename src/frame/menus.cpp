@@ -9,6 +9,7 @@
 #include "frame/command_ids.h"
 #include "frame/resources.h"
 #include "frame/the_frame.h"
+#include "frame/tool_overflow.h"
 #include "graphic/translate.h"
 
 namespace {
@@ -290,4 +291,5 @@ void TheFrame::BuildToolBar() {
                              Text(tool.shortHelp), Text(tool.longHelp));
     }
     toolBar->Realize();
+    NameOverflowEntries(toolBar);
 }

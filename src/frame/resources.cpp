@@ -1,5 +1,8 @@
 #include "frame/resources.h"
 
+#include <wx/image.h>
+
+#include <cstdio>
 #include <cstring>
 
 // The pictures are compiled in, so the program finds them wherever it runs.
@@ -101,14 +104,74 @@ const char* const* Find(const Picture (&table)[N], const char* name) {
         if (std::strcmp(p.name, name) == 0) return p.xpm;
     return nullptr;
 }
+
+// Our pictures use one character a pixel and colours written #RRGGBB or
+// None. They are read here directly: wx's general reader converts every
+// line to a wide string and takes a noticeable part of the start-up.
+bool DecodeSimpleXpm(const char* const* xpm, wxImage& image) {
+    int width = 0, height = 0, colours = 0, charsPerPixel = 0;
+    if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &charsPerPixel) != 4 ||
+        charsPerPixel != 1 || width <= 0 || height <= 0 || colours <= 0 || colours > 256)
+        return false;
+    struct Entry {
+        bool known = false, transparent = false;
+        unsigned char rgb[3] = {};
+    } table[256];
+    bool anyTransparent = false;
+    for (int i = 1; i <= colours; ++i) {
+        const char* line = xpm[i];
+        if (std::strlen(line) < 5 || std::strncmp(line + 1, " c ", 3) != 0) return false;
+        Entry& e = table[static_cast<unsigned char>(line[0])];
+        const char* value = line + 4;
+        unsigned r, g, b;
+        if (std::strcmp(value, "None") == 0) {
+            e.transparent = anyTransparent = true;
+        } else if (std::strlen(value) == 7 && std::sscanf(value, "#%2x%2x%2x", &r, &g, &b) == 3) {
+            e.rgb[0] = static_cast<unsigned char>(r);
+            e.rgb[1] = static_cast<unsigned char>(g);
+            e.rgb[2] = static_cast<unsigned char>(b);
+        } else {
+            return false;
+        }
+        e.known = true;
+    }
+    image.Create(width, height, false);
+    if (anyTransparent) image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    for (int y = 0; y < height; ++y) {
+        const char* row = xpm[1 + colours + y];
+        if (std::strlen(row) != size_t(width)) return false;
+        for (int x = 0; x < width; ++x) {
+            const Entry& e = table[static_cast<unsigned char>(row[x])];
+            if (!e.known) return false;
+            std::memcpy(rgb, e.rgb, 3);
+            rgb += 3;
+            if (alpha) *alpha++ = e.transparent ? wxIMAGE_ALPHA_TRANSPARENT : wxIMAGE_ALPHA_OPAQUE;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+wxImage ImageFromXpm(const char* const* xpm) {
+    wxImage image;
+    return DecodeSimpleXpm(xpm, image) ? image : wxImage(xpm);
+}
+
+namespace {
+wxBitmap XpmBitmap(const char* const* xpm) { return wxBitmap(ImageFromXpm(xpm)); }
 }  // namespace
 
 wxBitmap ResourceBitmap(const char* name) {
     const char* const* xpm = Find(bitmaps, name);
-    return xpm ? wxBitmap(xpm) : wxBitmap();
+    return xpm ? XpmBitmap(xpm) : wxBitmap();
 }
 
 wxIcon ResourceIcon(const char* name) {
     const char* const* xpm = Find(icons, name);
-    return xpm ? wxIcon(xpm) : wxIcon();
+    wxIcon icon;
+    if (xpm) icon.CopyFromBitmap(XpmBitmap(xpm));
+    return icon;
 }

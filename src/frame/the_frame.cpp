@@ -9,6 +9,8 @@
 #include "files/settings_file.h"
 #include "frame/command_ids.h"
 #include "frame/resources.h"
+#include "frame/tool_overflow.h"
+#include "frame/wheel_scroll.h"
 #include "graphic/translate.h"
 
 const char* const StartupTitle = "Brixelo_QX r0014";
@@ -105,7 +107,8 @@ void TheFrame::LayOutWindow() {
     mainSizer = new wxBoxSizer(wxVERTICAL);
     scroller =
         new wxScrolledWindow(this, IdScroller, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER, "panel");
-    scroller->SetScrollRate(1, 1);
+    // Its one-pixel scroll unit comes with the empty canvas below.
+    ScrollByWheelSteps(scroller);
     canvas = new MyWindow(scroller, wxPoint(0, 0), wxSize(windowWidth, windowHeight), 0);
 
     BuildColourButtons();
@@ -120,8 +123,14 @@ void TheFrame::LayOutWindow() {
 
     SetAutoLayout(true);
     SetSizer(mainSizer);
+    // GTK's tool buttons are wider than the rows under the canvas: the start
+    // width holds every tool. Only the fit takes it in; the layout of a
+    // narrower window gives the scroller the width there is.
+    mainSizer->SetMinSize(NoOverflowWidth(toolBar), 0);
     mainSizer->Fit(this);
-    mainSizer->SetSizeHints(this);
+    // The sizer's minimum is not made the frame's: the limits below replace
+    // it, and wx 3.2 on GTK would lay it on again when the window is shown,
+    // so that the window could never shrink below its start size.
 
     // The empty canvas until a graphic opens.
     scroller->SetScrollbars(1, 1, 1, 1, 0, 0);

@@ -91,7 +91,7 @@ TEST_F(CanvasTest, NothingIsDrawnWithoutAGraphic) {
 }
 
 TEST_F(CanvasTest, CachedBitmapCopiedAtTheSmallFactors) {
-    Open(300, 200, 1);  // x2: a 600 × 400 canvas
+    Open(400, 300, 1);  // x2: an 800 × 600 canvas, wider than the window holding every tool
     ScrollTo(50, 40);
     Repaint();
     ASSERT_FALSE(copies.empty());
@@ -101,8 +101,8 @@ TEST_F(CanvasTest, CachedBitmapCopiedAtTheSmallFactors) {
     EXPECT_EQ(c.destY, 40);
     EXPECT_EQ(c.srcX, 50);
     EXPECT_EQ(c.srcY, 40);
-    EXPECT_EQ(c.width, std::min(Client().x, 600 - 50));
-    EXPECT_EQ(c.height, std::min(Client().y, 400 - 40));
+    EXPECT_EQ(c.width, std::min(Client().x, 800 - 50));
+    EXPECT_EQ(c.height, std::min(Client().y, 600 - 40));
     EXPECT_EQ(lastViewX, 50);
     EXPECT_EQ(lastViewY, 40);
 }

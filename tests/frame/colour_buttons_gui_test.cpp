@@ -5,6 +5,7 @@
 
 #include "frame/frame_fixture.h"
 #include "frame/resources.h"
+#include "support/screen_shot.h"
 
 namespace {
 using ColourButtons = FrameTest;
@@ -141,5 +142,34 @@ TEST_F(ColourButtons, RowsHoldLabelsAndButtonsInOrder) {
     EXPECT_EQ(f.flashLabel->GetLabel(), "  FLASH:");
     EXPECT_EQ(f.inkButtons[4]->GetId(), 2110);
     EXPECT_EQ(f.flashButtons[0]->GetId(), 2127);
+}
+// The screen shows each button's picture exactly: the chosen one's marked
+// picture at full strength (GTK would draw it half transparent), the others
+// their swatches.
+TEST_F(ColourButtons, ScreenShowsTheMarkedPictureAtFullStrength) {
+    TheFrame& f = Start("\nInk=2;\nBright=1;\n");
+    f.Show();
+    PumpEvents(400);
+    auto shows = [](wxBitmapButton* button, const char* bitmap) {
+        return ContainsPicture(ScreenShot(button->GetScreenRect()), ResourceBitmap(bitmap).ConvertToImage());
+    };
+    EXPECT_TRUE(shows(f.inkButtons[2], "color2d"));
+    EXPECT_FALSE(shows(f.inkButtons[2], "color2"));
+    EXPECT_TRUE(shows(f.inkButtons[3], "color3"));
+    EXPECT_TRUE(shows(f.brightButtons[1], "bright1d"));
+    EXPECT_TRUE(shows(f.paperButtons[8], "transpd"));
+    // The red ink itself, as the swatch's upper half holds it.
+    const wxImage shot = ScreenShot(f.inkButtons[2]->GetScreenRect());
+    bool fullRed = false;
+    for (int y = 0; y < shot.GetHeight() && !fullRed; ++y)
+        for (int x = 0; x < shot.GetWidth() && !fullRed; ++x)
+            fullRed = shot.GetRed(x, y) == 200 && shot.GetGreen(x, y) == 0 && shot.GetBlue(x, y) == 0;
+    EXPECT_TRUE(fullRed);
+
+    // The mark moves with a choice.
+    f.SelectInk(5);
+    PumpEvents(300);
+    EXPECT_TRUE(shows(f.inkButtons[2], "color2"));
+    EXPECT_TRUE(shows(f.inkButtons[5], "color5d"));
 }
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include "frame/resources.h"
 #include "graphic/palette.h"
+#include "resources/brixelo.xpm"
+#include "resources/cursor.xpm"
+#include "resources/save.xpm"
 
 namespace {
 struct Expected {
@@ -194,5 +197,33 @@ TEST(Resources, DisabledPicturesAreTheNormalOnesWithATick) {
         // A tick big enough to see, not a dot, and not a repaint of the whole button.
         EXPECT_GE(changed, 20);
         EXPECT_LE(changed, 80);
+    }
+}
+
+// The pictures are read by our own short reader; they come out as wx's
+// general one reads them, transparent pixels included.
+TEST(Resources, PicturesReadAsWxReadsThem) {
+    // Two characters a pixel: beyond the short reader, left to wx.
+    static const char* const twoChars[] = {"2 1 2 2", "aa c #102030", "bb c None", "aabb"};
+    const std::pair<const char*, const char* const*> cases[] = {
+        {"save", save_xpm}, {"cursor", cursor_xpm}, {"brixelo", brixelo_xpm}, {"two characters", twoChars}};
+    for (const auto& [name, xpm] : cases) {
+        SCOPED_TRACE(name);
+        const wxImage ours = ImageFromXpm(xpm), wx(xpm);
+        ASSERT_TRUE(ours.IsOk());
+        ASSERT_EQ(ours.GetSize(), wx.GetSize());
+        int transparent = 0;
+        for (int y = 0; y < wx.GetHeight(); ++y)
+            for (int x = 0; x < wx.GetWidth(); ++x) {
+                ASSERT_EQ(ours.IsTransparent(x, y), wx.IsTransparent(x, y)) << x << "," << y;
+                if (wx.IsTransparent(x, y)) {
+                    ++transparent;
+                    continue;
+                }
+                ASSERT_EQ(At(ours, x, y), At(wx, x, y)) << x << "," << y;
+            }
+        if (xpm == cursor_xpm || xpm == twoChars) {
+            EXPECT_GT(transparent, 0);
+        }
     }
 }
