@@ -77,6 +77,8 @@ public:
     void ClearUndoRedo();
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
+    // Runs an undo or redo step on the current frame and shows the result.
+    void ShowHistoryStep(bool (*step)(UndoHistory&, CellPlane&, int, int, bool));
 
     // --- Mouse actions, cursor modes, clipboard, fills, auto mask --------
     void ApplyAction(int action, int x, int y);

@@ -22,17 +22,17 @@ void TheFrame::SaveRedo() {
 
 void TheFrame::ClearUndoRedo() { ClearHistory(*this); }
 
+// Undo and Redo: one step of the history, then the whole frame shown anew.
 void TheFrame::OnUndo(wxCommandEvent&) {
-    if (graphicCount == 0 || !currentPlane) return;
-    if (!UndoStep(*this, *currentPlane, planeWidth, planeHeight, WithMask(*this))) return;
-    RenderCells(0, 0, planeWidthChars, planeHeightChars);
-    wxClientDC dc(canvas);
-    RedrawCanvas(dc, true);
+    if (graphicCount > 0 && currentPlane) ShowHistoryStep(UndoStep);
 }
 
 void TheFrame::OnRedo(wxCommandEvent&) {
-    if (graphicCount == 0 || !currentPlane) return;
-    if (!RedoStep(*this, *currentPlane, planeWidth, planeHeight, WithMask(*this))) return;
+    if (graphicCount > 0 && currentPlane) ShowHistoryStep(RedoStep);
+}
+
+void TheFrame::ShowHistoryStep(bool (*step)(UndoHistory&, CellPlane&, int, int, bool)) {
+    if (!step(*this, *currentPlane, planeWidth, planeHeight, WithMask(*this))) return;
     RenderCells(0, 0, planeWidthChars, planeHeightChars);
     wxClientDC dc(canvas);
     RedrawCanvas(dc, true);
