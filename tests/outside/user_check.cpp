@@ -290,6 +290,67 @@ void Draw(Session& s) {
     Check(code == 0, "the program ended with status " + std::to_string(code));
 }
 
+// Ink 2 selected from the settings: every drawn pixel paints its cell's ink.
+const char* const FillPasteSettings = "Zoom=3;\nAutoZoom=0;\nInk=2;\n";
+
+void FillPaste(Session& s) {
+    ModelFrame f(16, 16);
+    s.NewGraphic(16, 16);
+    s.x.Key("1");
+    s.x.Drag({s.At(1, 1), s.At(6, 1), s.At(6, 6), s.At(1, 6), s.At(1, 2)}, 1);
+    for (int i = 1; i <= 6; ++i) f.Put(i, 1, true), f.Put(i, 6, true), f.Put(1, i, true), f.Put(6, i, true);
+    f.Attr(0, 0) = 0x3A;
+    s.x.Key("f");
+    s.Click(3, 3, 1);
+    f.Fill(3, 3);
+    s.Click(9, 9, 3);  // cancels fill mode
+    s.ExpectCanvas(f, "after a fill inside an outline");
+
+    s.x.Key("2");
+    s.Click(0, 0, 3);
+    s.Click(7, 7, 3);
+    s.x.Key("ctrl+c");
+    const ModelClip clip = ModelCopy(f, 0, 0, 8, 8);
+    s.x.Key("ctrl+v");
+    s.Click(8, 8, 1);  // at the copy's offset: pixels and attributes
+    ModelPaste(f, clip, 8, 8);
+    s.Click(11, 2, 1);  // elsewhere: pixels only, cut at the right edge
+    ModelPaste(f, clip, 11, 2);
+    s.Click(0, 15, 3);  // cancels paste mode, back to select mode
+    s.Click(0, 15, 3);  // discards the selection
+    s.ExpectCanvas(f, "after two pastes");
+
+    s.x.Key("ctrl+s");
+    const std::string path = s.dir + "/pasted.brx";
+    const std::vector<uint8_t> want = NativeBytes({f});
+    CheckBytes(s.SaveThrough(SaveTitle, path, want.size()), want, "the saved pasted.brx");
+}
+
+const char* const QuitSettings = "Zoom=3;\nAutoZoom=0;\n";
+
+void Quit(Session& s) {
+    s.NewGraphic(16, 16);
+    s.x.Key("1");
+    s.Click(3, 3, 1);
+    ModelFrame f(16, 16);
+    f.Put(3, 3, true);
+    s.ExpectCanvas(f, "after one pixel");
+    s.x.Key("ctrl+q");
+    Check(s.x.WaitWindow("Warning", WindowWait) != 0, "Quit with a modified graphic gave no warning");
+    s.x.Key("Escape");
+    Check(s.x.WaitWindowGone("Warning", WindowWait), "Escape did not close the warning");
+    s.x.Settle(300);
+    Check(!s.x.Exited(s.app), "Escape on the warning quit the program");
+    Check(s.x.HasWindow("NEW01"), "the main window went with the warning");
+    s.ExpectCanvas(f, "after Escape on the warning");
+    s.x.Key("ctrl+q");
+    Check(s.x.WaitWindow("Warning", WindowWait) != 0, "the second Quit gave no warning");
+    s.x.Key("Return");
+    int code = -1;
+    Check(s.x.WaitExit(s.app, WindowWait, &code), "Enter on the warning did not quit");
+    Check(code == 0, "the program ended with status " + std::to_string(code));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,6 +363,8 @@ int main(int argc, char** argv) {
     }
     const std::map<std::string, std::pair<const char*, std::function<void(Session&)>>> scenarios = {
         {"draw", {DrawSettings, Draw}},
+        {"fill-paste", {FillPasteSettings, FillPaste}},
+        {"quit", {QuitSettings, Quit}},
     };
     const auto scenario = scenarios.find(argv[1]);
     if (scenario == scenarios.end()) {
