@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -182,9 +183,13 @@ public:
         x.Key("Return");
         Check(x.WaitWindowGone(title, WindowWait), "Enter did not close \"" + title + "\"");
         std::vector<uint8_t> bytes;
-        for (int i = 0; i < 100 && bytes.size() != size; ++i) {
+        // size 0: any non-empty file, once it stops growing
+        for (int i = 0; i < 100; ++i) {
             x.Settle(50);
-            bytes = ReadFile(path);
+            const std::vector<uint8_t> now = ReadFile(path);
+            const bool done = size ? now.size() == size : !now.empty() && now == bytes;
+            bytes = now;
+            if (done) break;
         }
         return bytes;
     }
@@ -351,6 +356,53 @@ void Quit(Session& s) {
     Check(code == 0, "the program ended with status " + std::to_string(code));
 }
 
+const char* const FramesSettings = "Zoom=3;\nAutoZoom=0;\n";
+
+void Frames(Session& s) {
+    ModelFrame first(8, 8), second(8, 8);
+    s.NewGraphic(8, 8);
+    s.x.Key("1");
+    s.Click(0, 0, 1), first.Put(0, 0, true);
+    s.Click(7, 7, 1), first.Put(7, 7, true);
+    s.Drag(1, 3, 6, 3, 1);
+    for (int x = 1; x <= 6; ++x) first.Put(x, 3, true);
+    s.ExpectCanvas(first, "after drawing frame 1");
+
+    s.x.Key("n");
+    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0, "N did not show frame 2 of 2 in the title");
+    s.ExpectCanvas(ModelFrame(8, 8), "on the inserted frame");
+    s.Drag(4, 0, 4, 7, 1);
+    for (int y = 0; y <= 7; ++y) second.Put(4, y, true);
+    s.Click(1, 1, 1), second.Put(1, 1, true);
+    s.ExpectCanvas(second, "after drawing frame 2");
+
+    s.x.Key("Left");
+    Check(s.x.WaitWindow("NEW01 - [1/2]", WindowWait) != 0, "LEFT did not select frame 1");
+    s.ExpectCanvas(first, "back on frame 1");
+    s.x.Key("Right");
+    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0, "RIGHT did not select frame 2");
+    s.ExpectCanvas(second, "on frame 2 again");
+
+    s.x.Key("ctrl+s");
+    const std::string brx = s.dir + "/frames.brx";
+    const std::vector<uint8_t> want = NativeBytes({first, second});
+    CheckBytes(s.SaveThrough(SaveTitle, brx, want.size()), want, "the saved frames.brx");
+
+    // What the export layer gives for the saved graphic with the options of a
+    // settings file that names none.
+    Graphic saved;
+    saved.LoadFromFile(brx);
+    Check(saved.firstFrame && saved.firstFrame->loadedLayers != 0, "frames.brx does not load");
+    const std::vector<uint8_t> stream = BuildExportStream(saved, MakeStreamOptions(OutputOptions{}));
+    // Graphic bytes and the attribute of each frame, nothing else.
+    Check(stream.size() == 2 * 9,
+          "the export stream has " + std::to_string(stream.size()) + " bytes, not 18");
+
+    s.x.Key("d");
+    const std::string bin = s.dir + "/frames.bin";
+    CheckBytes(s.SaveThrough(SaveTitle, bin, stream.size()), stream, "the exported frames.bin");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -365,17 +417,24 @@ int main(int argc, char** argv) {
         {"draw", {DrawSettings, Draw}},
         {"fill-paste", {FillPasteSettings, FillPaste}},
         {"quit", {QuitSettings, Quit}},
+        {"frames", {FramesSettings, Frames}},
     };
     const auto scenario = scenarios.find(argv[1]);
     if (scenario == scenarios.end()) {
         std::fprintf(stderr, "no scenario %s\n", argv[1]);
         return 2;
     }
+    std::unique_ptr<Session> session;
     try {
-        Session session(argv[2], argv[3], scenario->second.first);
-        scenario->second.second(session);
+        session = std::make_unique<Session>(argv[2], argv[3], scenario->second.first);
+        scenario->second.second(*session);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "%s: %s\n", argv[1], failure.what.c_str());
+        if (session) {
+            session->keep = true;
+            session->x.Shoot().Save(session->dir + "/end.png");
+            std::fprintf(stderr, "files and screens kept in %s\n", session->dir.c_str());
+        }
         return 1;
     }
     std::printf("%s: passed\n", argv[1]);
