@@ -35,6 +35,10 @@ void MyWindow::OnMouse(wxMouseEvent& event) {
     f.ShowModeHelp();
     const bool leftPress = event.LeftDown() || event.LeftDClick();
     const bool rightPress = event.RightDown() || event.RightDClick();
+    // GTK hands over the last motion of a drag only after the release, and
+    // without the button: the release's own position ends the stroke.
+    const bool leftRelease = event.LeftUp() && heldButton == 1;
+    const bool rightRelease = event.RightUp() && heldButton == 2;
     const bool samePixel = px == f.lastMouseX && py == f.lastMouseY;
     auto act = [&](int action, int button) {
         f.ApplyAction(action, px, py);
@@ -48,7 +52,7 @@ void MyWindow::OnMouse(wxMouseEvent& event) {
         f.lastMouseY = py;
     };
 
-    if (leftPress || event.LeftIsDown()) {
+    if (leftPress || event.LeftIsDown() || leftRelease) {
         if (leftPress) {
             f.SaveUndo(true);  // every press, even one that changes nothing
             act(f.leftAction, 1);
@@ -61,7 +65,7 @@ void MyWindow::OnMouse(wxMouseEvent& event) {
         } else {
             act(f.leftAction, 1);  // entering with the button held: no undo step
         }
-    } else if (rightPress || event.RightIsDown()) {
+    } else if (rightPress || event.RightIsDown() || rightRelease) {
         const int action = f.rightAction;
         if (rightPress) {
             const bool changesNothing = action == ActionCancel || action == ActionSelectZone ||
@@ -78,6 +82,7 @@ void MyWindow::OnMouse(wxMouseEvent& event) {
     } else {
         heldButton = 0;
     }
+    if (leftRelease || rightRelease) heldButton = 0;
     if (f.lastMouseX == NoLastPosition) f.lastMouseX = px;
 }
 

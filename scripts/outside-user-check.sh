@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Drives the real program as a user would, under a private Xvfb with a
+# window manager: scenario draw, fill-paste, frames or quit.
+# Usage: scripts/outside-user-check.sh BUILD_DIR SCENARIO
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/user_check" "$2" "$build" "$source_dir"

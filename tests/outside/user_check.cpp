@@ -1,0 +1,442 @@
+// The real program driven as a user drives it, under an X display: keys
+// and mouse through XTest, the screen read back, the files it writes
+// compared byte for byte with what the same actions must give.
+//   user_check SCENARIO BUILD_DIR SOURCE_DIR      (draw, fill-paste, frames, quit)
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/export_stream.h"
+#include "files/output_options.h"
+#include "graphic/graphic.h"
+#include "graphic/render.h"
+#include "sprite_model.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* MainTitle = "Brixelo_QX";
+constexpr const char* NewTitle = "New Graph Properties";
+constexpr const char* SaveTitle = "Choose a file name to save";
+constexpr double WindowWait = 10;
+constexpr double ScreenWait = 5;
+
+struct Failure {
+    std::string what;
+};
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) throw Failure{what};
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    char b[4];
+    for (uint8_t v : bytes) {
+        std::snprintf(b, sizeof b, "%02X ", v);
+        text += b;
+    }
+    return text;
+}
+
+void CheckBytes(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, const std::string& what) {
+    if (got == want) return;
+    throw Failure{what + " differs:\n  got  " + Hex(got) + "\n  want " + Hex(want)};
+}
+
+// Where a picture lies on the screen: every offset at which it matches pixel for pixel.
+std::vector<std::pair<int, int>> FindPicture(const Screenshot& shot, const std::vector<Rgb>& want, int w,
+                                             int h) {
+    std::vector<std::pair<int, int>> found;
+    for (int oy = 0; oy + h <= shot.height; ++oy)
+        for (int ox = 0; ox + w <= shot.width; ++ox) {
+            if (!(shot.At(ox, oy) == want[0])) continue;
+            bool same = true;
+            for (int y = 0; y < h && same; ++y)
+                for (int x = 0; x < w && same; ++x)
+                    same = shot.At(ox + x, oy + y) == want[size_t(y) * size_t(w) + size_t(x)];
+            if (same) found.emplace_back(ox, oy);
+        }
+    return found;
+}
+
+// One run of the program in a folder of its own, with its settings file.
+class Session {
+public:
+    Session(const std::string& build, const std::string& source, const std::string& settings)
+        : sourceDir(source) {
+        char pattern[] = "/tmp/outside-XXXXXX";
+        Check(mkdtemp(pattern) != nullptr, "no temporary folder");
+        dir = pattern;
+        Check(x.Ok(), "no X display");
+        fs::create_symlink(fs::absolute(build + "/orvel"), dir + "/orvel");
+        std::ofstream(dir + "/Brixelo.ini") << "; outside check\n" << settings;
+        StartWindowManager();
+        app = x.Start({dir + "/orvel"});
+        Check(x.WaitWindow(MainTitle, WindowWait) != 0, "the main window did not appear");
+    }
+    ~Session() {
+        if (!keep) fs::remove_all(dir);
+    }
+
+    XSession x;
+    std::string dir;
+    pid_t app = 0;
+    bool keep = false;
+    int zoom = 4, originX = -1, originY = -1;
+
+    // New graphic through its dialog, typed as a user would, then the blank canvas found.
+    void NewGraphic(int width, int height) {
+        x.Key("a");
+        Check(x.WaitWindow(NewTitle, WindowWait) != 0, "the New dialog did not appear");
+        x.Type(std::to_string(width));
+        x.Key("Tab");
+        x.Type(std::to_string(height));
+        x.Key("Return");
+        Check(x.WaitWindowGone(NewTitle, WindowWait), "Enter did not close the New dialog");
+        Locate(ModelFrame(width, height));
+    }
+
+    // The canvas showing frame, found on the screen (it must be there once).
+    void Locate(const ModelFrame& frame) {
+        const std::vector<Rgb> want = Picture(frame);
+        const int w = frame.width * zoom, h = frame.height * zoom;
+        std::vector<std::pair<int, int>> found;
+        Screenshot shot;
+        const bool ok = x.WaitScreen(
+            [&](const Screenshot& s) {
+                found = FindPicture(s, want, w, h);
+                return found.size() == 1;
+            },
+            ScreenWait, &shot);
+        if (!ok)
+            Fail(shot, "the " + std::to_string(w) + " x " + std::to_string(h) + " canvas shows " +
+                           std::to_string(found.size()) + " times on the screen, not once");
+        originX = found[0].first;
+        originY = found[0].second;
+    }
+
+    // Screen position of the centre of a pixel of the plane.
+    std::pair<int, int> At(int px, int py) const {
+        return {originX + px * zoom + zoom / 2, originY + py * zoom + zoom / 2};
+    }
+    void Click(int px, int py, int button) {
+        const auto [sx, sy] = At(px, py);
+        x.Click(sx, sy, button);
+    }
+    void Drag(int px0, int py0, int px1, int py1, int button) {
+        x.Drag({At(px0, py0), At(px1, py1)}, button);
+    }
+
+    // Waits until the canvas shows frame, pixel for pixel.
+    void ExpectCanvas(const ModelFrame& frame, const std::string& when) {
+        const std::vector<Rgb> want = Picture(frame);
+        const int w = frame.width * zoom, h = frame.height * zoom;
+        Screenshot shot;
+        int wrong = 0;
+        const bool ok = x.WaitScreen(
+            [&](const Screenshot& s) {
+                wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int px = 0; px < w; ++px)
+                        wrong +=
+                            !(s.At(originX + px, originY + y) == want[size_t(y) * size_t(w) + size_t(px)]);
+                return wrong == 0;
+            },
+            ScreenWait, &shot);
+        if (ok) return;
+        std::string pixels;
+        for (int py = 0; py < frame.height; ++py)
+            for (int px = 0; px < frame.width; ++px) {
+                const int sx = px * zoom + zoom / 2, sy = py * zoom + zoom / 2;
+                if (!(shot.At(originX + sx, originY + sy) == want[size_t(sy) * size_t(w) + size_t(sx)]))
+                    pixels += " (" + std::to_string(px) + ", " + std::to_string(py) + ")";
+            }
+        Fail(shot, when + ": the canvas differs in " + std::to_string(wrong) +
+                       " screen pixels, at plane pixels" + pixels);
+    }
+
+    // Answers a save dialog with a typed full path and Enter; waits for the file.
+    std::vector<uint8_t> SaveThrough(const std::string& title, const std::string& path, size_t size) {
+        Check(x.WaitWindow(title, WindowWait) != 0, "the dialog \"" + title + "\" did not appear");
+        x.Settle(300);  // the chooser fills its fields after it maps
+        x.Type(path);
+        x.Key("Return");
+        Check(x.WaitWindowGone(title, WindowWait), "Enter did not close \"" + title + "\"");
+        std::vector<uint8_t> bytes;
+        // size 0: any non-empty file, once it stops growing
+        for (int i = 0; i < 100; ++i) {
+            x.Settle(50);
+            const std::vector<uint8_t> now = ReadFile(path);
+            const bool done = size ? now.size() == size : !now.empty() && now == bytes;
+            bytes = now;
+            if (done) break;
+        }
+        return bytes;
+    }
+
+    // The centre of the colour button that shows picture name, in its row
+    // (0 ink or bright, 1 paper or flash).
+    std::pair<int, int> ColourButton(const std::string& name, int row) {
+        wxImage image;
+        Check(image.LoadFile(sourceDir + "/resources/" + name + ".xpm", wxBITMAP_TYPE_XPM),
+              "no picture " + name);
+        std::vector<Rgb> want;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int px = 0; px < image.GetWidth(); ++px)
+                want.push_back(Rgb{image.GetRed(px, y), image.GetGreen(px, y), image.GetBlue(px, y)});
+        Screenshot shot = x.Shoot();
+        auto found = FindPicture(shot, want, image.GetWidth(), image.GetHeight());
+        if (found.size() != 2)
+            Fail(shot, "the button " + name + " shows " + std::to_string(found.size()) + " times");
+        std::sort(found.begin(), found.end(), [](auto a, auto b) { return a.second < b.second; });
+        return {found[size_t(row)].first + image.GetWidth() / 2,
+                found[size_t(row)].second + image.GetHeight() / 2};
+    }
+
+    [[noreturn]] void Fail(const Screenshot& shot, const std::string& what) {
+        keep = true;
+        const std::string png = dir + "/failed.png";
+        shot.Save(png);
+        throw Failure{what + " (screen in " + png + ")"};
+    }
+
+    std::vector<Rgb> Picture(const ModelFrame& frame) {
+        const std::string path = dir + "/expected-picture.brx";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(NativeBytes({frame}).data()),
+                   std::streamsize(NativeBytes({frame}).size()));
+        Graphic g;
+        g.LoadFromFile(path);
+        Check(g.firstFrame && g.firstFrame->loadedLayers != 0, "the expected picture did not load");
+        std::vector<Rgb> picture;
+        for (int y = 0; y < frame.height * zoom; ++y)
+            for (int px = 0; px < frame.width * zoom; ++px)
+                picture.push_back(PixelColour(*g.firstFrame, RenderView{}, px / zoom, y / zoom, false));
+        return picture;
+    }
+
+private:
+    void StartWindowManager() {
+        if (access("/usr/bin/openbox", X_OK) != 0) return;
+        x.Start({"/usr/bin/openbox"});
+        x.Settle(400);
+    }
+
+    std::string sourceDir;
+};
+
+// Zoom x4 (no grids), the program started in attribute mode so that '1'
+// must take it to pixel mode; the New dialog offers other sizes than typed.
+const char* const DrawSettings = "Zoom=3;\nAutoZoom=0;\nCursor_Mode=2;\nNewSize_x=32;\nNewSize_y=24;\n";
+
+void Draw(Session& s) {
+    ModelFrame f(16, 16);
+    s.NewGraphic(16, 16);
+    s.x.Key("1");
+    s.Click(1, 1, 1), f.Put(1, 1, true);
+    s.Click(14, 2, 1), f.Put(14, 2, true);
+    s.Drag(2, 5, 12, 5, 1);
+    for (int x = 2; x <= 12; ++x) f.Put(x, 5, true);
+    s.Click(5, 5, 3), f.Put(5, 5, false);
+    s.Drag(8, 5, 10, 5, 3);
+    for (int x = 8; x <= 10; ++x) f.Put(x, 5, false);
+    s.Drag(3, 8, 3, 13, 1);
+    for (int y = 8; y <= 13; ++y) f.Put(3, y, true);
+    s.Drag(15, 15, 11, 11, 1);  // diagonal, towards the origin
+    for (int i = 0; i <= 4; ++i) f.Put(15 - i, 15 - i, true);
+    s.ExpectCanvas(f, "after drawing in pixel mode");
+
+    s.x.Key("2");
+    s.Click(9, 10, 3);
+    s.Click(2, 4, 3);
+    s.x.Key("r");
+    f.Invert(2, 4, 10, 11);
+    s.Click(0, 0, 3);  // discards the selection, so the canvas shows plain colours
+    s.ExpectCanvas(f, "after Invert of a selection");
+
+    s.x.Key("3");
+    const auto [bx, by] = s.ColourButton("color2", 0);
+    s.x.Click(bx, by, 1);
+    s.Click(12, 12, 1);
+    f.Attr(1, 1) = uint8_t((f.Attr(1, 1) & 0xF8) | 2);
+    s.ExpectCanvas(f, "after ink 2 painted in attribute mode");
+
+    s.x.Key("ctrl+s");
+    const std::string path = s.dir + "/drawn.brx";
+    const std::vector<uint8_t> want = NativeBytes({f});
+    CheckBytes(s.SaveThrough(SaveTitle, path, want.size()), want, "the saved drawn.brx");
+    Check(s.x.WaitWindow("drawn", WindowWait) != 0, "the title does not name the saved file");
+    s.ExpectCanvas(f, "after the save");
+
+    // Saved, so Quit asks nothing.
+    s.x.Key("ctrl+q");
+    int code = -1;
+    Check(s.x.WaitExit(s.app, WindowWait, &code), "Ctrl-Q did not quit a saved graphic");
+    Check(code == 0, "the program ended with status " + std::to_string(code));
+}
+
+// Ink 2 selected from the settings: every drawn pixel paints its cell's ink.
+const char* const FillPasteSettings = "Zoom=3;\nAutoZoom=0;\nInk=2;\n";
+
+void FillPaste(Session& s) {
+    ModelFrame f(16, 16);
+    s.NewGraphic(16, 16);
+    s.x.Key("1");
+    s.x.Drag({s.At(1, 1), s.At(6, 1), s.At(6, 6), s.At(1, 6), s.At(1, 2)}, 1);
+    for (int i = 1; i <= 6; ++i) f.Put(i, 1, true), f.Put(i, 6, true), f.Put(1, i, true), f.Put(6, i, true);
+    f.Attr(0, 0) = 0x3A;
+    s.x.Key("f");
+    s.Click(3, 3, 1);
+    f.Fill(3, 3);
+    s.Click(9, 9, 3);  // cancels fill mode
+    s.ExpectCanvas(f, "after a fill inside an outline");
+
+    s.x.Key("2");
+    s.Click(0, 0, 3);
+    s.Click(7, 7, 3);
+    s.x.Key("ctrl+c");
+    const ModelClip clip = ModelCopy(f, 0, 0, 8, 8);
+    s.x.Key("ctrl+v");
+    s.Click(8, 8, 1);  // at the copy's offset: pixels and attributes
+    ModelPaste(f, clip, 8, 8);
+    s.Click(11, 2, 1);  // elsewhere: pixels only, cut at the right edge
+    ModelPaste(f, clip, 11, 2);
+    s.Click(0, 15, 3);  // cancels paste mode, back to select mode
+    s.Click(0, 15, 3);  // discards the selection
+    s.ExpectCanvas(f, "after two pastes");
+
+    s.x.Key("ctrl+s");
+    const std::string path = s.dir + "/pasted.brx";
+    const std::vector<uint8_t> want = NativeBytes({f});
+    CheckBytes(s.SaveThrough(SaveTitle, path, want.size()), want, "the saved pasted.brx");
+}
+
+const char* const QuitSettings = "Zoom=3;\nAutoZoom=0;\n";
+
+void Quit(Session& s) {
+    s.NewGraphic(16, 16);
+    s.x.Key("1");
+    s.Click(3, 3, 1);
+    ModelFrame f(16, 16);
+    f.Put(3, 3, true);
+    s.ExpectCanvas(f, "after one pixel");
+    s.x.Key("ctrl+q");
+    Check(s.x.WaitWindow("Warning", WindowWait) != 0, "Quit with a modified graphic gave no warning");
+    s.x.Key("Escape");
+    Check(s.x.WaitWindowGone("Warning", WindowWait), "Escape did not close the warning");
+    s.x.Settle(300);
+    Check(!s.x.Exited(s.app), "Escape on the warning quit the program");
+    Check(s.x.HasWindow("NEW01"), "the main window went with the warning");
+    s.ExpectCanvas(f, "after Escape on the warning");
+    s.x.Key("ctrl+q");
+    Check(s.x.WaitWindow("Warning", WindowWait) != 0, "the second Quit gave no warning");
+    s.x.Key("Return");
+    int code = -1;
+    Check(s.x.WaitExit(s.app, WindowWait, &code), "Enter on the warning did not quit");
+    Check(code == 0, "the program ended with status " + std::to_string(code));
+}
+
+const char* const FramesSettings = "Zoom=3;\nAutoZoom=0;\n";
+
+void Frames(Session& s) {
+    ModelFrame first(8, 8), second(8, 8);
+    s.NewGraphic(8, 8);
+    s.x.Key("1");
+    s.Click(0, 0, 1), first.Put(0, 0, true);
+    s.Click(7, 7, 1), first.Put(7, 7, true);
+    s.Drag(1, 3, 6, 3, 1);
+    for (int x = 1; x <= 6; ++x) first.Put(x, 3, true);
+    s.ExpectCanvas(first, "after drawing frame 1");
+
+    s.x.Key("n");
+    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0, "N did not show frame 2 of 2 in the title");
+    s.ExpectCanvas(ModelFrame(8, 8), "on the inserted frame");
+    s.Drag(4, 0, 4, 7, 1);
+    for (int y = 0; y <= 7; ++y) second.Put(4, y, true);
+    s.Click(1, 1, 1), second.Put(1, 1, true);
+    s.ExpectCanvas(second, "after drawing frame 2");
+
+    s.x.Key("Left");
+    Check(s.x.WaitWindow("NEW01 - [1/2]", WindowWait) != 0, "LEFT did not select frame 1");
+    s.ExpectCanvas(first, "back on frame 1");
+    s.x.Key("Right");
+    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0, "RIGHT did not select frame 2");
+    s.ExpectCanvas(second, "on frame 2 again");
+
+    s.x.Key("ctrl+s");
+    const std::string brx = s.dir + "/frames.brx";
+    const std::vector<uint8_t> want = NativeBytes({first, second});
+    CheckBytes(s.SaveThrough(SaveTitle, brx, want.size()), want, "the saved frames.brx");
+
+    // What the export layer gives for the saved graphic with the options of a
+    // settings file that names none.
+    Graphic saved;
+    saved.LoadFromFile(brx);
+    Check(saved.firstFrame && saved.firstFrame->loadedLayers != 0, "frames.brx does not load");
+    const std::vector<uint8_t> stream = BuildExportStream(saved, MakeStreamOptions(OutputOptions{}));
+    // Graphic bytes and the attribute of each frame, nothing else.
+    Check(stream.size() == 2 * 9,
+          "the export stream has " + std::to_string(stream.size()) + " bytes, not 18");
+
+    s.x.Key("d");
+    const std::string bin = s.dir + "/frames.bin";
+    CheckBytes(s.SaveThrough(SaveTitle, bin, stream.size()), stream, "the exported frames.bin");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wxInitializer wx;
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxXPMHandler);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: user_check draw|fill-paste|frames|quit BUILD_DIR SOURCE_DIR\n");
+        return 2;
+    }
+    const std::map<std::string, std::pair<const char*, std::function<void(Session&)>>> scenarios = {
+        {"draw", {DrawSettings, Draw}},
+        {"fill-paste", {FillPasteSettings, FillPaste}},
+        {"quit", {QuitSettings, Quit}},
+        {"frames", {FramesSettings, Frames}},
+    };
+    const auto scenario = scenarios.find(argv[1]);
+    if (scenario == scenarios.end()) {
+        std::fprintf(stderr, "no scenario %s\n", argv[1]);
+        return 2;
+    }
+    std::unique_ptr<Session> session;
+    try {
+        session = std::make_unique<Session>(argv[2], argv[3], scenario->second.first);
+        scenario->second.second(*session);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], failure.what.c_str());
+        if (session) {
+            session->keep = true;
+            session->x.Shoot().Save(session->dir + "/end.png");
+            std::fprintf(stderr, "files and screens kept in %s\n", session->dir.c_str());
+        }
+        return 1;
+    }
+    std::printf("%s: passed\n", argv[1]);
+    return 0;
+}

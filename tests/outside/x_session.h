@@ -1,0 +1,71 @@
+#pragma once
+// A user at an X display, for the outside checks: starts programs, finds
+// their windows by title, presses keys and mouse buttons through XTest and
+// reads the screen back. Every wait polls with a deadline.
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphic/render.h"
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Rgb At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    bool Save(const std::string& pngPath) const;
+};
+
+class XSession {
+public:
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool Ok() const { return display != nullptr; }
+
+    // Starts argv[0] with the other arguments; the process is killed when
+    // the session ends unless it has exited.
+    pid_t Start(const std::vector<std::string>& argv);
+    // True once the process has exited (reaped here); exitCode receives its status.
+    bool Exited(pid_t pid, int* exitCode = nullptr);
+    bool WaitExit(pid_t pid, double seconds, int* exitCode = nullptr);
+
+    // The top-level window whose title contains text, waited for; 0 when none came.
+    Window WaitWindow(const std::string& text, double seconds);
+    bool HasWindow(const std::string& text);
+    // Waits until no top-level window's title contains text.
+    bool WaitWindowGone(const std::string& text, double seconds);
+
+    // Keys by X keysym name ("a", "Return", "Tab", "Escape", "Left"); a
+    // modifier prefix "ctrl+" or "shift+" is pressed around it.
+    void Key(const std::string& name);
+    // Types text character by character, with Shift where the layout needs it.
+    void Type(const std::string& text);
+
+    void MoveTo(int x, int y);
+    void Press(int button);
+    void Release(int button);
+    void Click(int x, int y, int button);
+    // A press at the first point, the pointer moved one screen pixel at a
+    // time through the others, and a release at the last.
+    void Drag(const std::vector<std::pair<int, int>>& points, int button);
+
+    Screenshot Shoot(int x = 0, int y = 0, int width = -1, int height = -1);
+    // Shoots until test accepts the screenshot or the time is up; returns the last one.
+    bool WaitScreen(const std::function<bool(const Screenshot&)>& test, double seconds,
+                    Screenshot* last = nullptr);
+
+    // Lets the programs handle what was sent.
+    void Settle(int milliseconds = 60);
+
+private:
+    void Collect(Window w, int depth, std::vector<std::pair<Window, std::string>>& out);
+    void SendKey(unsigned code, bool down);
+
+    Display* display = nullptr;
+    std::vector<pid_t> started;
+};
