@@ -43,6 +43,9 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 bool AskForFile(wxWindow* parent, const char* message, const std::string& folder, const wxString& name,
                 const wxString& wildcard, long style, std::string& path, int& filterIndex) {
     wxFileDialog dialog(parent, Text(message), FileText(folder), name, wildcard, style);
+    // wxGTK gives the proposed name the filter's extension, which GTK then
+    // leaves out of the selection: a typed name would keep a second one.
+    if (style & wxFD_SAVE) dialog.SetFilename(name);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return false;
     path = NarrowPath(dialog.GetPath());

@@ -234,6 +234,9 @@ void XSession::Drag(const std::vector<std::pair<int, int>>& points, int button) 
             MoveTo(x, y);
             Sleep(3);
         }
+        // GTK merges motion events that queue up; a pause at each corner
+        // lets the corner itself arrive, as a hand does when it turns.
+        Settle(30);
     }
     Settle(30);
     Release(button);
