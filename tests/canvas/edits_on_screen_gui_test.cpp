@@ -8,6 +8,7 @@
 #include <wx/dcclient.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -371,7 +372,7 @@ TEST_F(EditsOnScreen, UndoAndRedoShowTheStepsTheyRestore) {
 TEST_F(EditsOnScreen, MaskViewAndAutoMaskShow) {
     for (int zoom : {X2, X8}) {
         SCOPED_TRACE(zoomTable[zoom]);
-        TheFrame& f = Open(zoom, "", new Graphic(32, 24, true, 1));
+        TheFrame& f = Open(zoom, "Cursor_Mode=0;\n", new Graphic(32, 24, true, 1));
         ASSERT_EQ(f.useMask, 1);
         for (int i = 4; i < 20; ++i) {
             Plane().SetPixel(i, 4, true);
@@ -395,6 +396,13 @@ TEST_F(EditsOnScreen, MaskViewAndAutoMaskShow) {
         EXPECT_TRUE(ScreenShowsCanvas(f));
         EXPECT_EQ(ShownAt(10, 10), PaletteColour(maskViewColours[0]));
         EXPECT_EQ(ShownAt(1, 1), PaletteColour(maskViewColours[2]));
+
+        // in mask view a stroke draws on the mask
+        Drag({{6, 12}, {16, 12}});
+        for (int x = 6; x <= 16; ++x) ASSERT_TRUE(Plane().mask->Pixel(x, 12)) << x;
+        EXPECT_FALSE(Plane().Pixel(10, 12));
+        EXPECT_TRUE(ScreenShowsCanvas(f));
+        EXPECT_EQ(ShownAt(10, 12), PaletteColour(maskViewColours[2]));
         Command(IdViewMask, 'm');
         ASSERT_EQ(f.viewMask, 0);
         EXPECT_TRUE(ScreenShowsCanvas(f));
@@ -420,6 +428,62 @@ TEST_F(EditsOnScreen, PlusAndMinusZoomAndTheNewFactorShows) {
         ZoomKey(false);
         ASSERT_EQ(f.zoomIndex, want);
         EXPECT_TRUE(ScreenShowsCanvas(f)) << "x" << zoomTable[want];
+    }
+}
+
+// A plane larger than the view, scrolled to a view start that is no
+// multiple of the factor: the back buffer then starts inside a pixel.
+TEST_F(EditsOnScreen, EditsInAScrolledViewShow) {
+    for (int zoom : {X3, X8}) {
+        SCOPED_TRACE(zoomTable[zoom]);
+        const int z = zoomTable[zoom];
+        TheFrame& f = Open(zoom, "Cursor_Mode=0;\nInk=6;\nPaper=1;\n", RandomGraphic(512, 384, false, 41));
+        // halfway, one canvas pixel past a plane pixel's corner
+        const wxSize client = f.scroller->GetClientSize();
+        const int sx = (f.canvasWidth - client.x) / 2 / z * z + 1,
+                  sy = (f.canvasHeight - client.y) / 2 / z * z + 1;
+        ASSERT_GT(sx, 1);
+        ASSERT_GT(sy, 1);
+        f.scroller->Scroll(sx, sy);
+        PumpEvents(200);
+        ASSERT_TRUE(ScreenShowsCanvas(f));
+        const CanvasScreen screen(f);
+        ASSERT_TRUE(screen.Ok()) << screen.Error();
+        const wxRect& v = screen.Visible();
+        ASSERT_EQ(v.x, sx);
+        ASSERT_EQ(v.y, sy);
+        // plane pixels well inside the view
+        const int x0 = v.x / z + 2, y0 = v.y / z + 2, x1 = std::min(x0 + 40, v.GetRight() / z - 2),
+                  y1 = std::min(y0 + 30, v.GetBottom() / z - 2);
+        ASSERT_GT(x1 - x0, 16);
+        ASSERT_GT(y1 - y0, 16);
+
+        Drag({{x0, y0}, {x1, y0}, {x1, y1}});
+        EXPECT_TRUE(Plane().Pixel(x0, y0));
+        EXPECT_TRUE(Plane().Pixel(x1, y1));
+        EXPECT_TRUE(ScreenShowsCanvas(f)) << "stroke";
+
+        CanvasKey('3', wxMOD_NONE, '3');  // attribute mode paints cells
+        ASSERT_EQ(f.cursorMode, AttributeMode);
+        Drag({{x0, y0 + 10}, {x1, y0 + 10}});
+        EXPECT_EQ(Plane().AttributeAt(x0 + 8, y0 + 10) & 0x3F, (1 << 3) | 6);
+        EXPECT_TRUE(ScreenShowsCanvas(f)) << "attributes";
+
+        CanvasKey('2', wxMOD_NONE, '2');
+        Click(x0, y0, wxMOUSE_BTN_RIGHT);
+        Click(x0 + 15, y0 + 15, wxMOUSE_BTN_RIGHT);
+        ASSERT_EQ(f.selectionState, ClosedSelectionState);
+        EXPECT_TRUE(ScreenShowsCanvas(f)) << "selection";
+        const std::vector<uint8_t> before = Plane().cells;
+        Command(IdYFlip, 'y');
+        EXPECT_NE(Plane().cells, before);
+        EXPECT_TRUE(ScreenShowsCanvas(f)) << "Y Flip";
+        Command(IdUndo, 'z', wxMOD_CONTROL);
+        EXPECT_EQ(Plane().cells, before);
+        EXPECT_TRUE(ScreenShowsCanvas(f)) << "Undo";
+        f.Destroy();
+        frame = nullptr;
+        PumpEvents(100);
     }
 }
 
