@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "edit/mouse_actions.h"
+#include "edit/undo.h"
 #include "frame/command_ids.h"
 #include "frame/the_frame.h"
 #include "graphic/render.h"
@@ -37,6 +39,8 @@ Graphic* RandomGraphic(int w, int h, bool withMask, unsigned seed) {
     auto* g = new Graphic(w, h, withMask, 1);
     std::mt19937 rng(seed);
     for (uint8_t& b : g->firstFrame->cells) b = uint8_t(rng());
+    if (withMask)
+        for (uint8_t& b : g->firstFrame->mask->cells) b = uint8_t(rng());
     return g;
 }
 
@@ -428,6 +432,67 @@ TEST_F(EditsOnScreen, PlusAndMinusZoomAndTheNewFactorShows) {
         ZoomKey(false);
         ASSERT_EQ(f.zoomIndex, want);
         EXPECT_TRUE(ScreenShowsCanvas(f)) << "x" << zoomTable[want];
+    }
+}
+
+// Every effect of the Effects menu, in the normal view on a selection that
+// is not on the character grid and in mask view on the whole mask, with
+// the grids shown; then the steps the undo list keeps undone.
+TEST_F(EditsOnScreen, EveryEffectAndItsUndoShowInBothViews) {
+    struct Effect {
+        const char* name;
+        int id, key;  // key 0: the menu item alone
+    };
+    const Effect effects[] = {{"Invert", IdInvert, 'r'},
+                              {"X Flip", IdXFlip, 'x'},
+                              {"Y Flip", IdYFlip, 'y'},
+                              {"Clock Rotation", IdRotateClockwise, 'b'},
+                              {"Anticlock Rotation", IdRotateAnticlockwise, 'v'},
+                              {"Left", IdMoveLeft, 0},
+                              {"Right", IdMoveRight, 0},
+                              {"Up", IdMoveUp, 0},
+                              {"Down", IdMoveDown, 0},
+                              {"Erase", IdErase, 0}};
+    for (int zoom : {X2, X8}) {
+        for (bool maskView : {false, true}) {
+            TheFrame& f = Open(zoom, "Cursor_Mode=1;\nPixel_grid=1;\nCharacter_grid=1;\n",
+                               RandomGraphic(40, 32, true, 51));
+            if (maskView) {
+                Command(IdViewMask, 'm');
+                ASSERT_EQ(f.viewMask, 1);
+            } else {
+                Click(3, 5, wxMOUSE_BTN_RIGHT);
+                Click(29, 22, wxMOUSE_BTN_RIGHT);
+                ASSERT_EQ(f.selectionState, ClosedSelectionState);
+            }
+            // the frame and the mask before each effect
+            std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> before;
+            for (const Effect& e : effects) {
+                SCOPED_TRACE(std::string(e.name) + (maskView ? " in mask view" : " on a selection") +
+                             " at x" + std::to_string(zoomTable[zoom]));
+                before.emplace_back(Plane().cells, Plane().mask->cells);
+                if (e.key)
+                    Command(e.id, e.key);
+                else
+                    MenuCommand(e.id);
+                EXPECT_TRUE(ScreenShowsCanvas(f));
+            }
+            EXPECT_NE(maskView ? Plane().mask->cells : Plane().cells,
+                      maskView ? before[0].second : before[0].first);
+            // as far back as the undo list reaches
+            for (int k = 1; k <= MaxUndoSteps; ++k) {
+                SCOPED_TRACE(std::string("undoing ") + effects[std::size(effects) - k].name +
+                             (maskView ? " in mask view" : " on a selection") + " at x" +
+                             std::to_string(zoomTable[zoom]));
+                Command(IdUndo, 'z', wxMOD_CONTROL);
+                EXPECT_EQ(Plane().cells, before[before.size() - k].first);
+                EXPECT_EQ(Plane().mask->cells, before[before.size() - k].second);
+                EXPECT_TRUE(ScreenShowsCanvas(f));
+            }
+            f.Destroy();
+            frame = nullptr;
+            PumpEvents(100);
+        }
     }
 }
 
