@@ -496,6 +496,33 @@ TEST_F(EditsOnScreen, EveryEffectAndItsUndoShowInBothViews) {
     }
 }
 
+// Edits made through the back buffer must also have reached the cached
+// pictures that the lower factors show: the graphic's and its mask's.
+TEST_F(EditsOnScreen, EditsAtABackBufferZoomShowAfterZoomingOut) {
+    for (bool maskView : {false, true}) {
+        SCOPED_TRACE(maskView ? "mask view" : "normal view");
+        TheFrame& f = Open(X4, "Cursor_Mode=0;\nInk=3;\nPaper=5;\n", RandomGraphic(48, 40, true, 61));
+        if (maskView) Command(IdViewMask, 'm');
+        ASSERT_EQ(f.viewMask, maskView ? 1 : 0);
+        const std::vector<uint8_t> frameCells = Plane().cells, maskCells = Plane().mask->cells;
+        Drag({{1, 2}, {40, 2}, {40, 30}});
+        Drag({{3, 20}, {30, 20}}, wxMOUSE_BTN_RIGHT);
+        CanvasKey('3', wxMOD_NONE, '3');
+        Drag({{2, 34}, {44, 34}});
+        Command(IdXFlip, 'x');
+        EXPECT_TRUE(Plane().cells != frameCells || Plane().mask->cells != maskCells);
+        EXPECT_TRUE(ScreenShowsCanvas(f)) << "x4";
+        for (int want : {X3, X2}) {
+            ZoomKey(false);
+            ASSERT_EQ(f.zoomIndex, want);
+            EXPECT_TRUE(ScreenShowsCanvas(f)) << "x" << zoomTable[want];
+        }
+        f.Destroy();
+        frame = nullptr;
+        PumpEvents(100);
+    }
+}
+
 // A plane larger than the view, scrolled to a view start that is no
 // multiple of the factor: the back buffer then starts inside a pixel.
 TEST_F(EditsOnScreen, EditsInAScrolledViewShow) {
