@@ -76,10 +76,13 @@ protected:
         PumpEvents(200);
         return *frame;
     }
-    void TearDown() override {
+    // Closes the window, for the next case to open its own.
+    void Close() {
         if (frame) frame->Destroy();
-        PumpEvents(50);
+        frame = nullptr;
+        PumpEvents(100);
     }
+    void TearDown() override { Close(); }
 
     // The canvas position of the middle of plane pixel (x, y).
     wxPoint CanvasPoint(int x, int y) const {
@@ -219,9 +222,7 @@ TEST_F(EditsOnScreen, AStrokeAndARightDragShowAtCachedAndBackBufferZooms) {
         EXPECT_TRUE(ScreenShowsCanvas(f));
         EXPECT_EQ(ShownAt(16, 3), normalPalette[7]);
         EXPECT_EQ(ShownAt(9, 3), normalPalette[2]);
-        f.Destroy();
-        frame = nullptr;
-        PumpEvents(100);
+        Close();
     }
 }
 
@@ -243,9 +244,7 @@ TEST_F(EditsOnScreen, AClosedSelectionShowsInTheSelectionColoursUntilDiscarded) 
         ASSERT_EQ(f.selectionState, NoSelectionState);
         EXPECT_TRUE(ScreenShowsCanvas(f));
         EXPECT_EQ(ShownAt(13, 10), NormalColour(Plane(), 13, 10, false));
-        f.Destroy();
-        frame = nullptr;
-        PumpEvents(100);
+        Close();
     }
 }
 
@@ -282,9 +281,45 @@ TEST_F(EditsOnScreen, AFillAndAPasteShow) {
         EXPECT_FALSE(Plane().Pixel(40, 16));
         EXPECT_TRUE(ScreenShowsCanvas(f));
         EXPECT_EQ(ShownAt(30, 20), normalPalette[0]);
-        f.Destroy();
-        frame = nullptr;
-        PumpEvents(100);
+        Close();
+    }
+}
+
+// In mask view the clipboard, the pattern fill and the paste work on the
+// mask, and what they change shows in the mask-view picture.
+TEST_F(EditsOnScreen, APatternFillAndAPasteShowInMaskView) {
+    for (int zoom : {X2, X8}) {
+        SCOPED_TRACE(zoomTable[zoom]);
+        TheFrame& f = Open(zoom, "Cursor_Mode=1;\n", new Graphic(32, 24, true, 1));
+        Command(IdViewMask, 'm');
+        ASSERT_EQ(f.viewMask, 1);
+        Click(0, 0);  // toggles the mask pixel
+        ASSERT_TRUE(Plane().mask->Pixel(0, 0));
+        EXPECT_TRUE(ScreenShowsCanvas(f));
+        Click(0, 0, wxMOUSE_BTN_RIGHT);
+        Click(1, 0, wxMOUSE_BTN_RIGHT);
+        ASSERT_EQ(f.selectionState, ClosedSelectionState);
+        Command(IdCopy, 'c', wxMOD_CONTROL);
+        ASSERT_EQ(f.clipboard.clipboardValid, 1);
+        Click(31, 23, wxMOUSE_BTN_RIGHT);  // discards the selection
+        Command(IdPatternFill, 't');
+        ASSERT_EQ(f.cursorMode, PatternFillMode);
+        Click(9, 9);
+        for (int x = 2; x < 32; ++x) ASSERT_EQ(Plane().mask->Pixel(x, 12), x % 2 == 1) << x;
+        EXPECT_FALSE(Plane().Pixel(9, 9));
+        EXPECT_TRUE(ScreenShowsCanvas(f));
+        EXPECT_EQ(ShownAt(9, 12), PaletteColour(maskViewColours[2]));
+        EXPECT_EQ(ShownAt(10, 12), PaletteColour(maskViewColours[0]));
+
+        Click(20, 20, wxMOUSE_BTN_RIGHT);  // leaves pattern fill mode
+        Command(IdPaste, 'v', wxMOD_CONTROL);
+        ASSERT_EQ(f.cursorMode, PasteMode);
+        ASSERT_FALSE(Plane().mask->Pixel(16, 16));
+        Click(16, 16);
+        EXPECT_TRUE(Plane().mask->Pixel(16, 16));
+        EXPECT_TRUE(ScreenShowsCanvas(f));
+        EXPECT_EQ(ShownAt(16, 16), PaletteColour(maskViewColours[2]));
+        Close();
     }
 }
 
@@ -338,9 +373,7 @@ TEST_F(EditsOnScreen, EffectsOnASelectionAndOnTheWholePlaneShow) {
                     }
                 EXPECT_TRUE(ScreenShowsCanvas(f));
             }
-            f.Destroy();
-            frame = nullptr;
-            PumpEvents(100);
+            Close();
         }
     }
 }
@@ -365,9 +398,7 @@ TEST_F(EditsOnScreen, UndoAndRedoShowTheStepsTheyRestore) {
         Command(IdRedo, 'x', wxMOD_CONTROL);
         EXPECT_EQ(Plane().cells, edited);
         EXPECT_TRUE(ScreenShowsCanvas(f));
-        f.Destroy();
-        frame = nullptr;
-        PumpEvents(100);
+        Close();
     }
 }
 
@@ -411,9 +442,7 @@ TEST_F(EditsOnScreen, MaskViewAndAutoMaskShow) {
         ASSERT_EQ(f.viewMask, 0);
         EXPECT_TRUE(ScreenShowsCanvas(f));
         EXPECT_EQ(ShownAt(4, 4), normalPalette[0]);
-        f.Destroy();
-        frame = nullptr;
-        PumpEvents(100);
+        Close();
     }
 }
 
@@ -489,9 +518,7 @@ TEST_F(EditsOnScreen, EveryEffectAndItsUndoShowInBothViews) {
                 EXPECT_EQ(Plane().mask->cells, before[before.size() - k].second);
                 EXPECT_TRUE(ScreenShowsCanvas(f));
             }
-            f.Destroy();
-            frame = nullptr;
-            PumpEvents(100);
+            Close();
         }
     }
 }
@@ -517,9 +544,7 @@ TEST_F(EditsOnScreen, EditsAtABackBufferZoomShowAfterZoomingOut) {
             ASSERT_EQ(f.zoomIndex, want);
             EXPECT_TRUE(ScreenShowsCanvas(f)) << "x" << zoomTable[want];
         }
-        f.Destroy();
-        frame = nullptr;
-        PumpEvents(100);
+        Close();
     }
 }
 
@@ -573,9 +598,7 @@ TEST_F(EditsOnScreen, EditsInAScrolledViewShow) {
         Command(IdUndo, 'z', wxMOD_CONTROL);
         EXPECT_EQ(Plane().cells, before);
         EXPECT_TRUE(ScreenShowsCanvas(f)) << "Undo";
-        f.Destroy();
-        frame = nullptr;
-        PumpEvents(100);
+        Close();
     }
 }
 
