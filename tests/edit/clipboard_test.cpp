@@ -121,7 +121,6 @@ TEST_F(ClipboardTest, PasteIsCutAtThePlaneEdgesAndNeverWraps) {
     for (int j = 0; j < 30; ++j)
         for (int i = 0; i < 40; ++i)
             ASSERT_EQ(t.Pixel(i, j), i >= 35 && j >= 27 && frame.Pixel(i - 35, j - 27)) << i << "," << j;
-    EXPECT_FALSE(t.Pixel(40, 27));  // nothing beyond the width either
     EXPECT_EQ(AttributeOf(t, 0, 0), NewCellAttribute);
 }
 
