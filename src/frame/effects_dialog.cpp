@@ -54,7 +54,7 @@ void TheFrame::ShowEffectsOptions() {
     dialog.Bind(wxEVT_CHAR_HOOK, [ok](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
         const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
-        if (enter && event.GetModifiers() == wxMOD_NONE && !wxDynamicCast(wxWindow::FindFocus(), wxButton)) {
+        if (enter && event.GetModifiers() == wxMOD_NONE && !dynamic_cast<wxButton*>(wxWindow::FindFocus())) {
             wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
             click.SetEventObject(ok);
             ok->Command(click);

@@ -246,9 +246,9 @@ public:
 protected:
     int OnInvoked(wxDialog* dialog) const override {
         title = dialog->GetTitle();
-        auto* box = wxDynamicCast(dialog->FindWindow(IdEffectsTargetBox), wxRadioBox);
-        auto* shift = wxDynamicCast(dialog->FindWindow(IdEffectsShiftBox), wxCheckBox);
-        auto* byChar = wxDynamicCast(dialog->FindWindow(IdEffectsByCharBox), wxCheckBox);
+        auto* box = dynamic_cast<wxRadioBox*>(dialog->FindWindow(IdEffectsTargetBox));
+        auto* shift = dynamic_cast<wxCheckBox*>(dialog->FindWindow(IdEffectsShiftBox));
+        auto* byChar = dynamic_cast<wxCheckBox*>(dialog->FindWindow(IdEffectsByCharBox));
         EXPECT_TRUE(box && shift && byChar);
         if (!box || !shift || !byChar) return wxID_CANCEL;
         shownTarget = box->GetSelection();
@@ -344,7 +344,7 @@ public:
             return;
         }
         for (wxWindow* w : wxTopLevelWindows) {
-            auto* dialog = wxDynamicCast(w, wxDialog);
+            auto* dialog = dynamic_cast<wxDialog*>(w);
             if (!dialog || !dialog->IsModal()) continue;
             wxWindow* focus = wxWindow::FindFocus();
             if (focus && wxGetTopLevelParent(focus) == dialog) {
