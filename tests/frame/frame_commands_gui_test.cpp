@@ -88,6 +88,10 @@ ModalAnswer::Action TypeNumber(int number, const char* caption, const char* prom
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->GetValue(), 1);
         wxUIActionSimulator sim;
+        // Without a window manager the keys go to the window under the pointer.
+        const wxRect box = d.GetScreenRect();
+        sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+        PumpEvents(100);
         if (number == -1) {
             sim.Char(WXK_ESCAPE);
         } else {
@@ -98,7 +102,7 @@ ModalAnswer::Action TypeNumber(int number, const char* caption, const char* prom
             PumpEvents(50);
             sim.Char(WXK_RETURN);
         }
-        PumpEvents(200);
+        for (int i = 0; i < 10 && d.IsModal(); ++i) PumpEvents(100);
         if (d.IsModal()) {
             ADD_FAILURE() << "the key did not close the dialog";
             d.EndModal(wxID_CANCEL);
