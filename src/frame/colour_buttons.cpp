@@ -50,11 +50,14 @@ void TheFrame::BuildColourButtons() {
                                 0, "staticText");
     };
     // Only the labels and the last button of a group carry the border.
-    auto addGroup = [this](wxBoxSizer* row, wxBitmapButton** buttons, int count, int firstId,
-                           const GroupBitmaps& bitmaps) {
-        for (int i = 0; i < count; ++i)
+    wxSize buttonSize = wxDefaultSize;
+    auto addGroup = [this, &buttonSize](wxBoxSizer* row, wxBitmapButton** buttons, int count, int firstId,
+                                        const GroupBitmaps& bitmaps) {
+        for (int i = 0; i < count; ++i) {
             buttons[i] = new wxBitmapButton(this, firstId + i, bitmaps.normal[i], wxDefaultPosition,
-                                            wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+                                            buttonSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+            if (buttonSize == wxDefaultSize) buttonSize = buttons[i]->GetBestSize();
+        }
         for (int i = 0; i < count; ++i) {
             buttons[i]->SetBitmapDisabled(bitmaps.disabled[i]);
             ShowDisabledPictureAsIs(buttons[i]);
