@@ -50,6 +50,8 @@ void TheFrame::BuildColourButtons() {
                                 0, "staticText");
     };
     // Only the labels and the last button of a group carry the border.
+    // Every button holds a 16 × 16 picture, so all take the first one's size;
+    // wx then asks GTK for one best size instead of twenty-four.
     wxSize buttonSize = wxDefaultSize;
     auto addGroup = [this, &buttonSize](wxBoxSizer* row, wxBitmapButton** buttons, int count, int firstId,
                                         const GroupBitmaps& bitmaps) {
