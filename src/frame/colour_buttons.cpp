@@ -50,11 +50,16 @@ void TheFrame::BuildColourButtons() {
                                 0, "staticText");
     };
     // Only the labels and the last button of a group carry the border.
-    auto addGroup = [this](wxBoxSizer* row, wxBitmapButton** buttons, int count, int firstId,
-                           const GroupBitmaps& bitmaps) {
-        for (int i = 0; i < count; ++i)
+    // Every button holds a 16 × 16 picture, so all take the first one's size;
+    // wx then asks GTK for one best size instead of twenty-four.
+    wxSize buttonSize = wxDefaultSize;
+    auto addGroup = [this, &buttonSize](wxBoxSizer* row, wxBitmapButton** buttons, int count, int firstId,
+                                        const GroupBitmaps& bitmaps) {
+        for (int i = 0; i < count; ++i) {
             buttons[i] = new wxBitmapButton(this, firstId + i, bitmaps.normal[i], wxDefaultPosition,
-                                            wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+                                            buttonSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+            if (buttonSize == wxDefaultSize) buttonSize = buttons[i]->GetBestSize();
+        }
         for (int i = 0; i < count; ++i) {
             buttons[i]->SetBitmapDisabled(bitmaps.disabled[i]);
             ShowDisabledPictureAsIs(buttons[i]);

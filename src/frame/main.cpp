@@ -7,11 +7,13 @@
 #include "files/picture_decoder.h"
 #include "frame/app.h"
 #include "frame/command_line.h"
+#include "frame/font_warmup.h"
 
 wxIMPLEMENT_APP_NO_MAIN(Brixelo);
 
 int main(int argc, char** argv) {
     RunPictureDecoderIfAsked();
+    BeginFontSetup();
     KeepRawArguments(argc, argv);
     std::vector<char*> forFramework = ArgumentsForFramework(argc, argv);
     int count = int(forFramework.size()) - 1;
