@@ -86,6 +86,22 @@ struct BackBufferContents {
 };
 BackBufferContents backBufferContents;
 
+// The back buffer's contents are laid out for the frame's plane, factor and
+// view origin.
+bool HoldsCurrentView(const BackBufferContents& b, const TheFrame& f) {
+    const int z = zoomTable[f.zoomIndex];
+    return b.plane == f.currentPlane && b.zoomIndex == f.zoomIndex && b.originX == viewX / z &&
+           b.originY == viewY / z;
+}
+
+// The part of the canvas area (X, Y, w, h) that is visible and on the canvas.
+wxRect VisibleCanvasPart(const TheFrame& f, int X, int Y, int w, int h) {
+    const int left = std::max({X, viewX, 0}), top = std::max({Y, viewY, 0});
+    const int right = std::min({X + w, viewX + clientWidth, int(f.canvasWidth)});
+    const int bottom = std::min({Y + h, viewY + clientHeight, int(f.canvasHeight)});
+    return right > left && bottom > top ? wxRect(left, top, right - left, bottom - top) : wxRect();
+}
+
 // A paint region of many small pieces (a long stroke) is copied as its
 // bounding box: one conversion instead of hundreds.
 constexpr int MaxCopyPieces = 32;
@@ -113,16 +129,11 @@ bool PendingShowCovers(const TheFrame& frame, const wxRegion& update) {
     // GTK 3 hands the paint the box around what was invalidated: it must lie
     // inside the box of what the routines asked for, and the back buffer
     // must hold all of it for this view.
-    if (pendingArea.IsEmpty()) return false;
-    const int z = zoomTable[frame.zoomIndex];
-    const BackBufferContents& b = backBufferContents;
-    if (b.plane != frame.currentPlane || b.zoomIndex != frame.zoomIndex || b.originX != viewX / z ||
-        b.originY != viewY / z)
-        return false;
+    if (pendingArea.IsEmpty() || !HoldsCurrentView(backBufferContents, frame)) return false;
     const wxRect box = update.GetBox();
     if (!pendingArea.GetBox().Contains(box)) return false;
     wxRegion rest(box);
-    rest.Subtract(b.valid);
+    rest.Subtract(backBufferContents.valid);
     return rest.IsEmpty();
 }
 
@@ -130,16 +141,13 @@ void CopyToCanvas(const TheFrame& frame, wxDC& dc, const Raster& source, int src
                   int height, int destX, int destY) {
     // What lies outside the visible part of the canvas is not shown; the
     // paint of a later scroll draws it.
-    const int left = std::max({destX, viewX, 0});
-    const int top = std::max({destY, viewY, 0});
-    const int right = std::min({destX + width, viewX + clientWidth, frame.canvasWidth});
-    const int bottom = std::min({destY + height, viewY + clientHeight, frame.canvasHeight});
-    srcX += left - destX;
-    srcY += top - destY;
-    destX = left;
-    destY = top;
-    width = right - left;
-    height = bottom - top;
+    const wxRect visible = VisibleCanvasPart(frame, destX, destY, width, height);
+    srcX += visible.x - destX;
+    srcY += visible.y - destY;
+    destX = visible.x;
+    destY = visible.y;
+    width = visible.width;
+    height = visible.height;
     if (srcX < 0) {
         destX -= srcX;
         width += srcX;
@@ -209,8 +217,7 @@ void PaintBackBuffer(TheFrame& f, PlaneRect rect) {
     PaintZoomedRect(f.backBuffer, *f.currentPlane, RenderViewOf(f), rect);
     const int z = Zoom(f);
     BackBufferContents& b = backBufferContents;
-    if (b.plane != f.currentPlane || b.zoomIndex != f.zoomIndex || b.originX != viewX / z ||
-        b.originY != viewY / z) {
+    if (!HoldsCurrentView(b, f)) {
         b.plane = f.currentPlane;
         b.zoomIndex = f.zoomIndex;
         b.originX = viewX / z;
@@ -231,11 +238,8 @@ void ShowArea(TheFrame& f, wxDC& dc, int X, int Y, int w, int h, bool now) {
         CopyArea(f, dc, X, Y, w, h);
         return;
     }
-    const int left = std::max({X, viewX, 0}), top = std::max({Y, viewY, 0});
-    const int right = std::min({X + w, viewX + clientWidth, int(f.canvasWidth)});
-    const int bottom = std::min({Y + h, viewY + clientHeight, int(f.canvasHeight)});
-    if (right <= left || bottom <= top) return;
-    const wxRect rect(left, top, right - left, bottom - top);
+    const wxRect rect = VisibleCanvasPart(f, X, Y, w, h);
+    if (rect.IsEmpty()) return;
     pendingArea.Union(rect);
     f.canvas->RefreshRect(rect, false);
     if (now) f.canvas->Update();

@@ -20,7 +20,7 @@ struct CanvasCopy {
 };
 
 // Called after every copy to the canvas; tests observe redraws through it.
-// Copies happen only in the paint handler (see ShowOnCanvas).
+// Copies happen only in the paint handler (see CanvasPaintScope).
 extern std::function<void(const CanvasCopy&)> canvasCopyObserver;
 
 // While the canvas paints: the redraw routines copy to its paint context,

@@ -11,12 +11,11 @@
 #include "edit/flood_fill.h"
 #include "edit/line_walk.h"
 #include "edit/mouse_actions.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
 namespace {
-
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
 
 bool InsidePlane(const TheFrame& f, int x, int y) {
     return x >= 0 && y >= 0 && x < f.planeWidth && y < f.planeHeight;

@@ -8,6 +8,7 @@
 #include <wx/radiobox.h>
 
 #include "edit/effects.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr int ItemBorder = 5;
 constexpr int ItemFlags = wxALL | wxALIGN_CENTER;
 
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
 }  // namespace
 
 void TheFrame::ShowEffectsOptions() {

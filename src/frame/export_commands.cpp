@@ -8,16 +8,13 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
 namespace {
 
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
-
 // Paths and folders are narrow strings in the file system's encoding.
-wxString FileText(const std::string& s) { return wxString(s.c_str(), *wxConvFileName); }
-std::string NarrowPath(const wxString& s) { return std::string(s.mb_str(*wxConvFileName)); }
 
 // The folder of a path, up to and including its last separator; empty when
 // it has none.
@@ -42,7 +39,7 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 // false on Cancel.
 bool AskForFile(wxWindow* parent, const char* message, const std::string& folder, const wxString& name,
                 const wxString& wildcard, long style, std::string& path, int& filterIndex) {
-    wxFileDialog dialog(parent, Text(message), FileText(folder), name, wildcard, style);
+    wxFileDialog dialog(parent, Text(message), PathText(folder), name, wildcard, style);
     // wxGTK gives the proposed name the filter's extension, which GTK then
     // leaves out of the selection: a typed name would keep a second one.
     if (style & wxFD_SAVE) dialog.SetFilename(name);
@@ -76,7 +73,7 @@ void TheFrame::OnExportImage(wxCommandEvent&) {
     std::string path;
     int filter = 0;
     if (!AskForFile(this, "Choose name and image format to save", exportImagePath,
-                    FileText(currentGraphic->name), Text(imageWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                    PathText(currentGraphic->name), Text(imageWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
                     path, filter))
         return;
     path = WithExtension(path, imageExtensions[std::clamp(filter, 0, int(std::size(imageExtensions)) - 1)]);
@@ -92,7 +89,7 @@ void TheFrame::OnExportData(wxCommandEvent&) {
     const long style = outputOptions.appendFile == 1 ? wxFD_SAVE : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
     std::string path;
     int filter = 0;
-    if (!AskForFile(this, "Choose a file name to save", exportDataPath, FileText(currentGraphic->name),
+    if (!AskForFile(this, "Choose a file name to save", exportDataPath, PathText(currentGraphic->name),
                     Text(dataWildcards[first]), style, path, filter))
         return;
     path = WithExtension(path, dataExtensions[(first + std::clamp(filter, 0, 2)) % 3]);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "frame/command_ids.h"
+#include "frame/display_text.h"
 #include "frame/new_graphic_dialog.h"
 #include "frame/open_graphics.h"
 #include "frame/the_frame.h"
@@ -20,11 +21,7 @@ constexpr size_t ExtensionLength = 4;  // the dot and three letters
 const char NativeExtension[] = ".brx";
 const char ScreenExtension[] = ".scr";
 
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
-
 // Paths go to the file layer as narrow strings in the file system's encoding.
-std::string Narrow(const wxString& path) { return std::string(path.mb_str(*wxConvFileName).data()); }
-wxString Wide(const std::string& path) { return wxString(path.c_str(), *wxConvFileName); }
 
 // The folder of path with its last "\" or "/"; empty without either.
 std::string FolderOf(const std::string& path) {
@@ -67,12 +64,12 @@ void OpenOneFile(TheFrame& f, const OpenCommand& command) {
         ShowLimitMessage();
         return;
     }
-    wxFileDialog dialog(&f, Text(command.message), Wide(f.*command.folder), wxEmptyString,
+    wxFileDialog dialog(&f, Text(command.message), PathText(f.*command.folder), wxEmptyString,
                         Text(command.filters), 0);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return;
     f.lastMouseX = -1;
-    const std::string path = Narrow(dialog.GetPath());
+    const std::string path = NarrowPath(dialog.GetPath());
     if (f.*command.remember) f.*command.folder = FolderOf(path);
     if (Graphic* graphic = LoadGraphicFile(f, path)) f.AddGraphic(graphic, true);
 }
@@ -93,7 +90,7 @@ std::string AskSavePath(TheFrame& f, const wxString& folder, const wxString& fil
     dialog.SetFilename(fileName);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return std::string();
-    std::string path = Narrow(dialog.GetPath());
+    std::string path = NarrowPath(dialog.GetPath());
     if (f.rememberSavePath) f.savePath = FolderOf(path);
     const int index = std::clamp(dialog.GetFilterIndex(), 0, int(extensions.size()) - 1);
     AddExtension(path, extensions[size_t(index)]);
@@ -153,9 +150,9 @@ void TheFrame::OnSaveAs(wxCommandEvent&) {
     const CellPlane& first = *currentGraphic->firstFrame;
     const bool screen = first.width == ScreenWidth && first.height == ScreenHeight;
     const std::string path =
-        screen ? AskSavePath(*this, Wide(savePath), Wide(currentGraphic->name), {ScreenFilter, NativeFilter},
-                             {ScreenExtension, NativeExtension})
-               : AskSavePath(*this, Wide(savePath), Wide(currentGraphic->name), {NativeFilter},
+        screen ? AskSavePath(*this, PathText(savePath), PathText(currentGraphic->name),
+                             {ScreenFilter, NativeFilter}, {ScreenExtension, NativeExtension})
+               : AskSavePath(*this, PathText(savePath), PathText(currentGraphic->name), {NativeFilter},
                              {NativeExtension});
     if (path.empty() || !SaveCurrent(*this, path)) return;
     UpdateTitle();
@@ -174,11 +171,11 @@ void TheFrame::OnFastSave(wxCommandEvent&) {
         const std::string path = g.path;
         if (!SaveCurrent(*this, path)) return;
         if (saveShowDialog == 1)
-            wxMessageBox(Wide(path) + Text(" saved"), Text("Brixelo_QX"), wxOK | wxCENTRE, nullptr);
+            wxMessageBox(PathText(path) + Text(" saved"), Text("Brixelo_QX"), wxOK | wxCENTRE, nullptr);
         return;
     }
-    const wxString folder = madeUpPathTaken ? Wide(FolderOf(g.path)) : Wide(savePath);
-    const wxString fileName = madeUpPathTaken ? Wide(FileNameOf(g.path)) : Wide(g.name);
+    const wxString folder = madeUpPathTaken ? PathText(FolderOf(g.path)) : PathText(savePath);
+    const wxString fileName = madeUpPathTaken ? PathText(FileNameOf(g.path)) : PathText(g.name);
     const std::string path = AskSavePath(*this, folder, fileName, {NativeFilter}, {NativeExtension});
     if (path.empty() || !SaveCurrent(*this, path)) return;
     UpdateTitle();

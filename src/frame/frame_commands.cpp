@@ -9,12 +9,12 @@
 #include "files/report.h"
 #include "frame/command_ids.h"
 #include "frame/dialog_keys.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/frame_limits.h"
 #include "graphic/translate.h"
 
 namespace {
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
 
 bool HasFrames(const TheFrame& f, int atLeast) {
     return f.graphicCount > 0 && f.currentGraphic && f.currentPlane && f.frameCount >= atLeast;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/command_ids.h"
+#include "frame/display_text.h"
 #include "frame/resources.h"
 #include "frame/the_frame.h"
 #include "frame/tool_overflow.h"
@@ -133,9 +134,6 @@ const MenuItemSpec zoomItems[] = {
 const MenuItemSpec infoItems[] = {
     {2078, "&About\tCTRL-A", "Info about program", wxITEM_NORMAL},
 };
-
-// An empty text stays empty (the lookup of "" could yield a catalogue header).
-wxString Text(const char* text) { return *text ? wxString::FromUTF8(Tr(text)) : wxString(); }
 
 // Appends the items in order; the submenu item takes the given submenu.
 template <size_t N>

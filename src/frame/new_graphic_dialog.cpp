@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "frame/command_ids.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr int SpinWidth = 100;
 constexpr int Border = 5;
 constexpr int ItemFlags = wxALIGN_CENTER | wxALL;
-
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
 
 wxSpinCtrl* SizeSpin(wxDialog& dialog, int id, int value) {
     return new wxSpinCtrl(&dialog, id, wxString::Format("%d", value), wxDefaultPosition,

@@ -22,8 +22,6 @@
 
 namespace {
 
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
-
 // A name comes from a file name, whose bytes need not be UTF-8; such a name
 // shows its text with a replacement character for every other byte.
 wxString NameText(const std::string& name) { return DisplayText(name); }
@@ -78,7 +76,7 @@ void TheFrame::OpenCommandLineFiles(int argc, char** argv) {
 
 void TheFrame::OpenFiles(const wxArrayString& names) {
     std::vector<std::string> narrow;
-    for (const wxString& name : names) narrow.emplace_back(name.mb_str(*wxConvFileName).data());
+    for (const wxString& name : names) narrow.push_back(NarrowPath(name));
     if (RegisterFileList(*this, narrow)) ShowCurrentGraphic();
 }
 

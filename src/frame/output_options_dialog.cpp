@@ -17,6 +17,7 @@
 #include "files/export_stream.h"
 #include "frame/command_ids.h"
 #include "frame/dialog_keys.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
@@ -27,8 +28,6 @@ constexpr int ItemBorder = 5;
 const wxSize SortListSize(80, 75);
 // Interleave choices 0 to 4 store 0, 1, 2, 4, 5: no mode has the number 3.
 constexpr int FirstChoiceAfterGap = 3;
-
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
 
 template <size_t N>
 wxArrayString Choices(const std::array<std::string, N>& names) {

@@ -6,8 +6,11 @@
 #include <wx/statusbr.h>
 
 #include "canvas/canvas.h"
+#include "edit/effects.h"
+#include "edit/mouse_actions.h"
 #include "files/settings_file.h"
 #include "frame/command_ids.h"
+#include "frame/display_text.h"
 #include "frame/resources.h"
 #include "frame/tool_overflow.h"
 #include "frame/wheel_scroll.h"
@@ -21,13 +24,6 @@ constexpr int StatusFields = 2;
 constexpr int ScrollerBorder = 2;
 constexpr int MinFrameWidth = 470, MinFrameHeight = 260;
 constexpr int MaxFrameWidth = 4096, MaxFrameHeight = 2048;
-
-// The left and right mouse actions of the pixel, select and attribute modes.
-constexpr int32_t modeLeftAction[] = {1, 3, 5};
-constexpr int32_t modeRightAction[] = {2, 4, 6};
-constexpr int32_t EffectsPixelsOnly = 1, EffectsAttributesOnly = 2;
-
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
 
 void ApplySettings(TheFrame& f, const Settings& s) {
     f.zoomIndex = s.zoomIndex;
@@ -79,10 +75,10 @@ TheFrame::TheFrame(int x, int y, int width, int height, int argc, char** argv)
     if (!loaded.fileRead) SetStatusText(Text("Brixelo.ini failed. Using defaults"), 0);
 
     basicMode = cursorMode;
-    leftAction = modeLeftAction[cursorMode];
-    rightAction = modeRightAction[cursorMode];
-    effectsOnPixels = effectsTarget != EffectsAttributesOnly;
-    effectsOnAttributes = effectsTarget != EffectsPixelsOnly;
+    const ActionPair actions = ModeActions(cursorMode);
+    leftAction = actions.leftAction;
+    rightAction = actions.rightAction;
+    SetEffectsTarget(*this, effectsTarget);
 
     BuildMenus();
     BuildToolBar();

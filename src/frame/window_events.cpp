@@ -3,11 +3,11 @@
 #include <wx/msgdlg.h>
 
 #include "canvas/canvas.h"
+#include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
 namespace {
-wxString Text(const char* text) { return wxString::FromUTF8(Tr(text)); }
 
 // The build's own date, as the compiler gives it ("May 31 2023").
 const char* const BuildDate = __DATE__;
