@@ -1,8 +1,9 @@
-// Start-up to the visible main window: the editor against an empty wx frame
-// on the same wx, run in pairs (alternating which goes first) on the display
-// named by DISPLAY; run it under xvfb-run. A program counts as up when the X
-// server maps its top-level window.
-//   startup_bench [pairs] [editor] [empty-frame program]
+// Start-up to the visible main window: the editor against two yardsticks on
+// the same wx, an empty frame and a frame of the editor's widgets without
+// the editor's code. The three run in rounds (the order rotating from round
+// to round) on the display named by DISPLAY; run it under xvfb-run. A
+// program counts as up when the X server maps its top-level window.
+//   startup_bench [rounds] [editor] [empty frame] [widget frame]
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -75,10 +76,15 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const std::string folder = OwnFolder();
-    const std::string editor = argc > 2 ? argv[2] : folder + "/orvel";
-    const std::string empty = argc > 3 ? argv[3] : folder + "/startup_empty_frame";
+    const std::string programs[] = {
+        argc > 2 ? argv[2] : folder + "/orvel",
+        argc > 3 ? argv[3] : folder + "/startup_empty_frame",
+        argc > 4 ? argv[4] : folder + "/startup_widget_frame",
+    };
+    const char* const names[] = {"editor", "empty frame", "widget frame"};
+    constexpr int Editor = 0, Empty = 1, Widgets = 2, Programs = 3;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "no display: run under xvfb-run\n");
@@ -87,30 +93,30 @@ int main(int argc, char** argv) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
     // One unmeasured run each fills the file cache.
-    TimeToWindow(display, editor);
-    TimeToWindow(display, empty);
-    std::vector<double> editorMs, emptyMs, ratios;
-    for (int i = 0; i < pairs; ++i) {
-        double a, b;
-        if (i % 2 == 0) {
-            a = TimeToWindow(display, editor);
-            b = TimeToWindow(display, empty);
-        } else {
-            b = TimeToWindow(display, empty);
-            a = TimeToWindow(display, editor);
+    for (const std::string& program : programs) TimeToWindow(display, program);
+    std::vector<double> ms[Programs], editorToEmpty, widgetsToEmpty, editorToWidgets;
+    for (int round = 0; round < rounds; ++round) {
+        double t[Programs];
+        for (int k = 0; k < Programs; ++k) {
+            const int p = (round + k) % Programs;
+            t[p] = TimeToWindow(display, programs[p]);
+            if (t[p] <= 0) {
+                std::fprintf(stderr, "round %d: %s showed no window\n", round, programs[p].c_str());
+                return 1;
+            }
         }
-        if (a < 0 || b <= 0) {
-            std::fprintf(stderr, "pair %d: a program showed no window\n", i);
-            return 1;
-        }
-        editorMs.push_back(a);
-        emptyMs.push_back(b);
-        ratios.push_back(a / b);
+        for (int p = 0; p < Programs; ++p) ms[p].push_back(t[p]);
+        editorToEmpty.push_back(t[Editor] / t[Empty]);
+        widgetsToEmpty.push_back(t[Widgets] / t[Empty]);
+        editorToWidgets.push_back(t[Editor] / t[Widgets]);
     }
-    std::printf("start-up to the visible main window, median of %d pairs\n", pairs);
-    std::printf("  editor (%s): %8.1f ms\n", editor.c_str(), Median(editorMs));
-    std::printf("  empty wx frame:      %8.1f ms\n", Median(emptyMs));
-    std::printf("  ratio (median of the pairs' ratios): %.3f\n", Median(ratios));
+    std::printf("start-up to the visible main window, median of %d rounds\n", rounds);
+    for (int p = 0; p < Programs; ++p)
+        std::printf("  %-13s %8.1f ms  (%s)\n", names[p], Median(ms[p]), programs[p].c_str());
+    std::printf("  ratios (medians of the rounds' ratios):\n");
+    std::printf("    editor / empty frame:        %.3f\n", Median(editorToEmpty));
+    std::printf("    widget frame / empty frame:  %.3f\n", Median(widgetsToEmpty));
+    std::printf("    editor / widget frame:       %.3f\n", Median(editorToWidgets));
     XCloseDisplay(display);
     return 0;
 }
