@@ -1,6 +1,7 @@
 // The menu bar, the tool bar and the frame's accelerator table built from
 // the menu labels.
 #include <wx/accel.h>
+#include <wx/log.h>
 
 #include <map>
 #include <memory>
@@ -222,6 +223,9 @@ const ToolSpec tools[] = {
 }  // namespace
 
 void TheFrame::BuildMenus() {
+    // wxGTK logs a debug line for each label key it cannot give GTK (LEFT,
+    // RIGHT); the frame's accelerator table takes those keys.
+    wxLogNull keysGtkCannotTake;
     menuBar = new wxMenuBar;
     fileMenu = new wxMenu;
     asmMenu = new wxMenu;
