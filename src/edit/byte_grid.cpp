@@ -1,24 +1,11 @@
 #include "edit/byte_grid.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
-namespace {
+#include "graphic/pixel_bytes.h"
 
-// Eight pixel bytes of one pixel-row byte, leftmost pixel first in memory.
-const std::array<uint64_t, 256>& UnpackTable() {
-    static const std::array<uint64_t, 256> table = [] {
-        std::array<uint64_t, 256> t{};
-        for (int v = 0; v < 256; ++v) {
-            uint8_t pixels[8];
-            for (int k = 0; k < 8; ++k) pixels[k] = uint8_t((v >> (7 - k)) & 1);
-            std::memcpy(&t[v], pixels, 8);
-        }
-        return t;
-    }();
-    return table;
-}
+namespace {
 
 // Eight pixel bytes (0 or 1) back to one byte, the first one in bit 7: the
 // multiplier moves byte k of the (little-endian) word to bit 63 - k and no
@@ -40,12 +27,13 @@ uint8_t ColumnBitsInside(int c, int x0, int x1) {
 ByteGrid ReadPixels(const CellPlane& plane, const PlaneRect& rect) {
     ByteGrid grid(rect.x1 - rect.x0, rect.y1 - rect.y0);
     if (rect.Empty()) return grid;
-    const auto& unpack = UnpackTable();
     const int c0 = rect.x0 / 8, c1 = (rect.x1 + 7) / 8;
     std::vector<uint8_t> line(size_t(c1 - c0) * 8);
     for (int y = rect.y0; y < rect.y1; ++y) {
-        for (int c = c0; c < c1; ++c)
-            std::memcpy(&line[size_t(c - c0) * 8], &unpack[plane.Cell(c, y >> 3)[y & 7]], 8);
+        for (int c = c0; c < c1; ++c) {
+            const uint64_t pixels = PixelBytes(plane.Cell(c, y >> 3)[y & 7]);
+            std::memcpy(&line[size_t(c - c0) * 8], &pixels, 8);
+        }
         std::memcpy(grid.Row(y - rect.y0), &line[rect.x0 - c0 * 8], grid.width);
     }
     return grid;

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "edit/effects.h"
+
 PlaneRect CopyToClipboard(ClipboardState& clipboard, const CellPlane& source, const CellPlane& frame,
                           Selection& s, int planeWidth, int planeHeight, bool fromMask) {
     clipboard.clipboardFromMask = fromMask ? 1 : 0;
-    if (!s.Closed()) {
-        s.selectionState = NoSelectionState;
-        s.selX0 = s.selY0 = 0;
-        s.selX1 = planeWidth;
-        s.selY1 = planeHeight;
-    }
-    const PlaneRect r{s.selX0, s.selY0, s.selX1, s.selY1};
+    const PlaneRect r = FixEffectRegion(s, planeWidth, planeHeight);
     const int cx0 = r.x0 / 8, cy0 = r.y0 / 8;
     auto plane = std::make_unique<CellPlane>(r.x1 - 8 * cx0, r.y1 - 8 * cy0);
     plane->loadedLayers = r.x0 % 8;
@@ -44,5 +40,5 @@ PlaneRect PasteClipboard(const ClipboardState& clipboard, CellPlane& edited, Cel
             for (int j = 0; j < cols; ++j)
                 frame.Cell(cx + j, cy + i)[CellAttributeOffset] = c.Cell(j, i)[CellAttributeOffset];
     }
-    return {cx, cy, (x + w - 1) / 8 + 1, (y + h - 1) / 8 + 1};
+    return CharacterRange({x, y, x + w, y + h});
 }

@@ -66,8 +66,3 @@ PixelRedraw ApplyPixelEdit(CellPlane& frame, CellPlane& edited, const MaskView& 
 // pixel rectangle whose look changed (the new or the discarded rectangle),
 // empty when only a first corner was set.
 PlaneRect AdvanceSelection(Selection& selection, int x, int y);
-
-// The cells covering a pixel rectangle, ends exclusive.
-inline PlaneRect CellsOf(const PlaneRect& pixels) {
-    return {pixels.x0 / 8, pixels.y0 / 8, (pixels.x1 + 7) / 8, (pixels.y1 + 7) / 8};
-}

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/path_names.h"
+
 namespace {
 constexpr char SettingsFileName[] = "Brixelo.ini";
 constexpr int32_t DefaultPriorities = 668;  // not a permutation: gives 0, 1, 2, 3, 4
@@ -55,9 +57,7 @@ std::string IniReadString(const std::string& text, const std::string& key, const
 }
 
 std::string SettingsFilePath(const std::string& argv0) {
-    const size_t slash = argv0.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : argv0.substr(0, slash + 1);
-    return folder + SettingsFileName;
+    return FolderOf(argv0) + SettingsFileName;
 }
 
 bool ReadSettingsText(const std::string& path, std::string& text) {

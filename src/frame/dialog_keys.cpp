@@ -6,7 +6,7 @@
 void PressOkOnEnter(wxDialog& dialog) {
     dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
-        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && event.GetModifiers() == wxMOD_NONE &&
             !dynamic_cast<wxButton*>(wxWindow::FindFocus())) {
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
             ok.SetEventObject(&dialog);

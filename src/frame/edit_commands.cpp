@@ -8,6 +8,7 @@
 #include "canvas/canvas.h"
 #include "edit/auto_mask.h"
 #include "edit/clipboard.h"
+#include "edit/effects.h"
 #include "edit/flood_fill.h"
 #include "edit/line_walk.h"
 #include "edit/mouse_actions.h"
@@ -91,7 +92,7 @@ void TheFrame::ApplyAction(int action, int x, int y) {
             ShowModeHelp();
             if (changed.Empty()) return;
             dirtyRect = {changed.x0, changed.y0, changed.x1, changed.y1};
-            const PlaneRect cells = CellsOf(changed);
+            const PlaneRect cells = CharacterRange(changed);
             RenderCells(cells.x0, cells.y0, cells.x1, cells.y1);
             RedrawPixelRect(dc, true);
             return;
@@ -106,10 +107,12 @@ void TheFrame::ApplyAction(int action, int x, int y) {
         }
         case ActionFill:
         case ActionPatternFill: {
-            if (action == ActionPatternFill && !clipboard.clipboardPlane) return;
-            FillPattern pattern{clipboard.clipboardPlane.get(), 0, 0};
-            if (pattern.plane)
-                pattern = {pattern.plane, clipboard.clipboardOffsetX(), clipboard.clipboardOffsetY()};
+            FillPattern pattern{};
+            if (action == ActionPatternFill) {
+                if (!clipboard.clipboardPlane) return;
+                pattern = {clipboard.clipboardPlane.get(), clipboard.clipboardOffsetX(),
+                           clipboard.clipboardOffsetY()};
+            }
             const FillResult fill = FloodFill(EditedPlane(), currentPlane->width, currentPlane->height, x, y,
                                               action == ActionPatternFill ? &pattern : nullptr);
             if (!fill.filled) return;

@@ -4,14 +4,10 @@
 
 #include "canvas/canvas.h"
 #include "edit/effects.h"
+#include "edit/mouse_actions.h"
 #include "edit/moves.h"
 #include "edit/rotations.h"
 #include "frame/the_frame.h"
-#include "graphic/translate.h"
-
-namespace {
-constexpr int SelectMode = 1;
-}  // namespace
 
 template <typename Effect>
 void TheFrame::RunEffect(Effect effect) {
@@ -61,7 +57,7 @@ void TheFrame::OnErase(wxCommandEvent&) {
     // that has none, as the region then becomes the whole plane.
     const bool showSelectHelp = graphicCount > 0 && !Closed() && cursorMode == SelectMode;
     RunEffect(Erase);
-    if (showSelectHelp) SetStatusText(wxString::FromUTF8(Tr("Toggle Pixel/Select zone")), 0);
+    if (showSelectHelp) ShowModeHelp();
 }
 
 void TheFrame::OnEffectsOptions(wxCommandEvent&) { ShowEffectsOptions(); }

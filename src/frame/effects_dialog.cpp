@@ -8,6 +8,7 @@
 #include <wx/radiobox.h>
 
 #include "edit/effects.h"
+#include "frame/dialog_keys.h"
 #include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
@@ -15,7 +16,6 @@
 namespace {
 constexpr int ItemBorder = 5;
 constexpr int ItemFlags = wxALL | wxALIGN_CENTER;
-
 }  // namespace
 
 void TheFrame::ShowEffectsOptions() {
@@ -49,19 +49,7 @@ void TheFrame::ShowEffectsOptions() {
     effectsTopSizer->Fit(&dialog);
     dialog.Centre(wxBOTH);
     effectsTargetBox->SetFocus();
-    // GTK gives Enter to a focused radio or check button, which does nothing
-    // with it; Enter presses OK unless a button has the focus.
-    dialog.Bind(wxEVT_CHAR_HOOK, [ok](wxKeyEvent& event) {
-        const int key = event.GetKeyCode();
-        const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
-        if (enter && event.GetModifiers() == wxMOD_NONE && !dynamic_cast<wxButton*>(wxWindow::FindFocus())) {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(ok);
-            ok->Command(click);
-            return;
-        }
-        event.Skip();
-    });
+    PressOkOnEnter(dialog);
     if (dialog.ShowModal() == wxID_OK) {
         SetEffectsTarget(*this, effectsTargetBox->GetSelection());
         effectsShift = effectsShiftBox->GetValue();

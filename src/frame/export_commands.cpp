@@ -4,10 +4,10 @@
 #include <wx/filedlg.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "canvas/canvas.h"
+#include "files/path_names.h"
 #include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
@@ -16,23 +16,9 @@ namespace {
 
 // Paths and folders are narrow strings in the file system's encoding.
 
-// The folder of a path, up to and including its last separator; empty when
-// it has none.
+// The folder of path, when the user wants it remembered.
 void KeepFolder(bool remember, std::string& folder, const std::string& path) {
-    if (!remember) return;
-    const size_t separator = path.find_last_of("\\/");
-    folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-// Appends extension unless the path already ends in it, in any case.
-std::string WithExtension(const std::string& path, const std::string& extension) {
-    if (path.size() >= extension.size()) {
-        std::string end = path.substr(path.size() - extension.size());
-        std::transform(end.begin(), end.end(), end.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
-        if (end == extension) return path;
-    }
-    return path + extension;
+    if (remember) folder = FolderOf(path);
 }
 
 // A centred modal file dialog; returns the chosen path and filter, or

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "files/path_names.h"
 #include "frame/command_ids.h"
 #include "frame/display_text.h"
 #include "frame/new_graphic_dialog.h"
@@ -17,26 +18,10 @@
 namespace {
 constexpr int ScreenWidth = 256, ScreenHeight = 192;
 constexpr int NewCounterWrap = 100;
-constexpr size_t ExtensionLength = 4;  // the dot and three letters
 const char NativeExtension[] = ".brx";
 const char ScreenExtension[] = ".scr";
 
 // Paths go to the file layer as narrow strings in the file system's encoding.
-
-// The folder of path with its last "\" or "/"; empty without either.
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
-
-// Appends extension unless the path already ends in it, in any letter case.
-void AddExtension(std::string& path, const std::string& extension) {
-    std::string tail = path.size() > ExtensionLength ? path.substr(path.size() - ExtensionLength) : path;
-    for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (tail != extension) path += extension;
-}
 
 struct OpenCommand {
     const char* message;
@@ -90,16 +75,10 @@ std::string AskSavePath(TheFrame& f, const wxString& folder, const wxString& fil
     dialog.SetFilename(fileName);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return std::string();
-    std::string path = NarrowPath(dialog.GetPath());
+    const std::string path = NarrowPath(dialog.GetPath());
     if (f.rememberSavePath) f.savePath = FolderOf(path);
     const int index = std::clamp(dialog.GetFilterIndex(), 0, int(extensions.size()) - 1);
-    AddExtension(path, extensions[size_t(index)]);
-    return path;
-}
-
-void ForgetImport(TheFrame& f, const Graphic* g) {
-    f.unsavedImports.erase(std::remove(f.unsavedImports.begin(), f.unsavedImports.end(), g),
-                           f.unsavedImports.end());
+    return WithExtension(path, extensions[size_t(index)]);
 }
 
 bool IsUnsavedImport(const TheFrame& f, const Graphic* g) {

@@ -4,6 +4,8 @@
 #include <wx/msgdlg.h>
 #include <wx/numdlg.h>
 
+#include <algorithm>
+
 #include "canvas/canvas.h"
 #include "edit/frame_chain.h"
 #include "files/report.h"
@@ -28,6 +30,12 @@ long AskFrameNumber(TheFrame& f, const char* prompt, const char* caption) {
     return dialog.ShowModal() == wxID_OK ? dialog.GetValue() : -1;
 }
 }  // namespace
+
+void TheFrame::ShowFrameNumber(int number) {
+    currentFrameNumber = number;
+    currentPlane = currentGraphic->Frame(number);
+    SwitchToCurrentFrame();
+}
 
 void TheFrame::SwitchToCurrentFrame() {
     UpdateTitle();
@@ -64,33 +72,24 @@ void TheFrame::OnUseMask(wxCommandEvent&) {
     RedrawCanvas(dc, true);
 }
 
-void TheFrame::OnInsertNextFrame(wxCommandEvent&) {
+void TheFrame::InsertBlankFrame(bool afterCurrent) {
     if (!HasFrames(*this, 1)) return;
     if (!FramesFit(frameCount + 1, planeWidthChars * planeHeightChars)) {
         Report(Tr("Max number of frames reached"), Tr("Brixelo_QX"));
         return;
     }
     CellPlane* frame = NewBlankFrame(*currentGraphic);
-    ++currentFrameNumber;
+    // Before the current frame the new one takes its position, so the
+    // number stays.
+    if (afterCurrent) ++currentFrameNumber;
     LinkFrame(*currentGraphic, frame, currentFrameNumber);
     currentPlane = frame;
     frameCount = ++currentGraphic->frameCount;
     SwitchToCurrentFrame();
 }
 
-void TheFrame::OnInsertPrevFrame(wxCommandEvent&) {
-    if (!HasFrames(*this, 1)) return;
-    if (!FramesFit(frameCount + 1, planeWidthChars * planeHeightChars)) {
-        Report(Tr("Max number of frames reached"), Tr("Brixelo_QX"));
-        return;
-    }
-    CellPlane* frame = NewBlankFrame(*currentGraphic);
-    // The new frame takes the current position, so the number stays.
-    LinkFrame(*currentGraphic, frame, currentFrameNumber);
-    currentPlane = frame;
-    frameCount = ++currentGraphic->frameCount;
-    SwitchToCurrentFrame();
-}
+void TheFrame::OnInsertNextFrame(wxCommandEvent&) { InsertBlankFrame(true); }
+void TheFrame::OnInsertPrevFrame(wxCommandEvent&) { InsertBlankFrame(false); }
 
 void TheFrame::OnMoveFrame(wxCommandEvent&) {
     if (!HasFrames(*this, 2)) return;
@@ -112,31 +111,22 @@ void TheFrame::OnRemoveFrame(wxCommandEvent&) {
     }
     CellPlane* removed = UnlinkFrame(*currentGraphic, currentFrameNumber);
     frameCount = --currentGraphic->frameCount;
-    if (currentFrameNumber > frameCount) currentFrameNumber = frameCount;
-    currentPlane = currentGraphic->Frame(currentFrameNumber);
-    SwitchToCurrentFrame();
+    ShowFrameNumber(std::min(currentFrameNumber, frameCount));
     delete removed;
 }
 
 void TheFrame::OnPrevFrame(wxCommandEvent&) {
     if (!HasFrames(*this, 1)) return;
-    currentFrameNumber = currentFrameNumber > 1 ? currentFrameNumber - 1 : frameCount;
-    currentPlane = currentGraphic->Frame(currentFrameNumber);
-    SwitchToCurrentFrame();
+    ShowFrameNumber(currentFrameNumber > 1 ? currentFrameNumber - 1 : frameCount);
 }
 
 void TheFrame::OnNextFrame(wxCommandEvent&) {
     if (!HasFrames(*this, 1)) return;
-    currentFrameNumber = currentFrameNumber < frameCount ? currentFrameNumber + 1 : 1;
-    currentPlane = currentGraphic->Frame(currentFrameNumber);
-    SwitchToCurrentFrame();
+    ShowFrameNumber(currentFrameNumber < frameCount ? currentFrameNumber + 1 : 1);
 }
 
 void TheFrame::OnGoToFrame(wxCommandEvent&) {
     if (!HasFrames(*this, 2)) return;
     const long number = AskFrameNumber(*this, "Go to frame:", "Select frame");
-    if (number < 1 || number > frameCount) return;
-    currentFrameNumber = int(number);
-    currentPlane = currentGraphic->Frame(currentFrameNumber);
-    SwitchToCurrentFrame();
+    if (number >= 1 && number <= frameCount) ShowFrameNumber(int(number));
 }

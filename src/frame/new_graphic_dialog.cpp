@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "frame/command_ids.h"
+#include "frame/dialog_keys.h"
 #include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
@@ -19,24 +20,6 @@ constexpr int ItemFlags = wxALIGN_CENTER | wxALL;
 wxSpinCtrl* SizeSpin(wxDialog& dialog, int id, int value) {
     return new wxSpinCtrl(&dialog, id, wxString::Format("%d", value), wxDefaultPosition,
                           wxSize(SpinWidth, -1), 0, NewSizeMin, NewSizeMax, value);
-}
-
-// Enter in a size field confirms the dialog, as the OK button would; GTK's
-// spin fields do not pass it on to the default button themselves.
-void ConfirmOnEnter(wxDialog& dialog, wxSpinCtrl* x, wxSpinCtrl* y) {
-    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, x, y](wxKeyEvent& event) {
-        const int key = event.GetKeyCode();
-        const wxWindow* focus = wxWindow::FindFocus();
-        const bool inField =
-            focus && (focus == x || focus == y || focus->GetParent() == x || focus->GetParent() == y);
-        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && inField && event.GetModifiers() == 0) {
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(&dialog);
-            dialog.ProcessWindowEvent(ok);
-            return;
-        }
-        event.Skip();
-    });
 }
 }  // namespace
 
@@ -66,7 +49,8 @@ void BuildNewGraphicDialog(TheFrame& frame, wxDialog& dialog) {
     dialog.Centre(wxBOTH);
 
     ok->SetDefault();
-    ConfirmOnEnter(dialog, frame.newSizeXSpin, frame.newSizeYSpin);
+    // GTK's spin fields do not pass Enter on to the default button.
+    PressOkOnEnter(dialog);
     frame.newSizeXSpin->SetFocus();
     frame.newSizeXSpin->SetSelection(-1, -1);
 }

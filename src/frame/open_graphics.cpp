@@ -51,6 +51,11 @@ Graphic* LoadGraphicFile(TheFrame& frame, const std::string& path) {
     return graphic;
 }
 
+void ForgetImport(TheFrame& frame, const Graphic* graphic) {
+    std::vector<const Graphic*>& imports = frame.unsavedImports;
+    imports.erase(std::remove(imports.begin(), imports.end(), graphic), imports.end());
+}
+
 bool RegisterFileList(TheFrame& frame, const std::vector<std::string>& names) {
     bool opened = false;
     for (const std::string& name : names) {
@@ -202,8 +207,7 @@ void TheFrame::OnCloseGraphic(wxCommandEvent&) {
     }
 
     Graphic* closed = graphics[currentSlot];
-    unsavedImports.erase(std::remove(unsavedImports.begin(), unsavedImports.end(), closed),
-                         unsavedImports.end());
+    ForgetImport(*this, closed);
     // Nothing may reach the closed graphic's planes from here on.
     currentGraphic = nullptr;
     currentPlane = nullptr;

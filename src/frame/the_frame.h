@@ -117,9 +117,9 @@ public:
     void RunEffect(Effect effect);
     // The parts of the effects options dialog while it is open.
     wxBoxSizer* effectsTopSizer = nullptr;
-    class wxRadioBox* effectsTargetBox = nullptr;
-    class wxCheckBox* effectsShiftBox = nullptr;
-    class wxCheckBox* effectsByCharBox = nullptr;
+    wxRadioBox* effectsTargetBox = nullptr;
+    wxCheckBox* effectsShiftBox = nullptr;
+    wxCheckBox* effectsByCharBox = nullptr;
     wxBoxSizer* effectsButtonSizer = nullptr;
 
     // --- File commands: new, load, import, save, rename, close, quit -----
@@ -159,6 +159,9 @@ public:
     void OnZoomOut(wxCommandEvent& event);
     void ZoomIn();
     void ZoomOut();
+    // Zoom factor index (0 to the last): the menu check, the zoom tools'
+    // states and the canvas follow.
+    void ZoomTo(int index);
     // Sizes the canvas for a new zoom factor and scrolls so that the view
     // shows about the same part of the plane, then redraws it.
     void ResizeCanvasForZoom(int oldFactor, int newFactor);
@@ -191,6 +194,11 @@ public:
     void OnGoToFrame(wxCommandEvent& event);
     // Title, empty undo lists, the current frame rendered whole and redrawn.
     void SwitchToCurrentFrame();
+    // Makes frame number (1 to frameCount) current and shows it.
+    void ShowFrameNumber(int number);
+    // A blank frame inserted after or before the current one, which it
+    // replaces on the screen; refused at the frame limits.
+    void InsertBlankFrame(bool afterCurrent);
     // The output-options dialog's controls, valid only while it is shown.
     wxRadioBox* dataOutputtedRadio = nullptr;
     wxRadioBox* interleaveRadio = nullptr;

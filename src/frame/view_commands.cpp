@@ -56,41 +56,32 @@ void TheFrame::OnAutoZoom(wxCommandEvent&) {
 }
 
 void TheFrame::OnZoom(wxCommandEvent& event) {
-    const int old = zoomIndex;
     const int chosen = event.GetId() - IdZoomFirst;
-    if (chosen < 0 || chosen > MaxZoomIndex) return;
-    menuBar->Check(IdZoomFirst + zoomIndex, false);
-    zoomIndex = chosen;
-    menuBar->Check(IdZoomFirst + zoomIndex, true);
-    if (zoomIndex == old) return;
-    if (zoomIndex == 0) toolBar->EnableTool(IdZoomOut, false);
-    if (old == 0) toolBar->EnableTool(IdZoomOut, true);
-    if (zoomIndex == MaxZoomIndex) toolBar->EnableTool(IdZoomIn, false);
-    if (old == MaxZoomIndex) toolBar->EnableTool(IdZoomIn, true);
-    ResizeCanvasForZoom(zoomTable[old], zoomTable[zoomIndex]);
+    if (chosen >= 0 && chosen <= MaxZoomIndex) ZoomTo(chosen);
 }
 
 void TheFrame::OnZoomIn(wxCommandEvent&) { ZoomIn(); }
 void TheFrame::OnZoomOut(wxCommandEvent&) { ZoomOut(); }
 
 void TheFrame::ZoomIn() {
-    if (zoomIndex == MaxZoomIndex) return;
-    menuBar->Check(IdZoomFirst + zoomIndex, false);
-    ++zoomIndex;
-    menuBar->Check(IdZoomFirst + zoomIndex, true);
-    if (zoomIndex == 1) toolBar->EnableTool(IdZoomOut, true);
-    if (zoomIndex == MaxZoomIndex) toolBar->EnableTool(IdZoomIn, false);
-    ResizeCanvasForZoom(zoomTable[zoomIndex - 1], zoomTable[zoomIndex]);
+    if (zoomIndex < MaxZoomIndex) ZoomTo(zoomIndex + 1);
 }
 
 void TheFrame::ZoomOut() {
-    if (zoomIndex == 0) return;
-    menuBar->Check(IdZoomFirst + zoomIndex, false);
-    --zoomIndex;
+    if (zoomIndex > 0) ZoomTo(zoomIndex - 1);
+}
+
+void TheFrame::ZoomTo(int index) {
+    const int old = zoomIndex;
+    // Checked again also when the index stays: a click on the checked item
+    // has just unchecked it.
+    menuBar->Check(IdZoomFirst + old, false);
+    zoomIndex = index;
     menuBar->Check(IdZoomFirst + zoomIndex, true);
-    if (zoomIndex == 0) toolBar->EnableTool(IdZoomOut, false);
-    if (zoomIndex == MaxZoomIndex - 1) toolBar->EnableTool(IdZoomIn, true);
-    ResizeCanvasForZoom(zoomTable[zoomIndex + 1], zoomTable[zoomIndex]);
+    if (zoomIndex == old) return;
+    toolBar->EnableTool(IdZoomOut, zoomIndex > 0);
+    toolBar->EnableTool(IdZoomIn, zoomIndex < MaxZoomIndex);
+    ResizeCanvasForZoom(zoomTable[old], zoomTable[zoomIndex]);
 }
 
 void TheFrame::ResizeCanvasForZoom(int oldFactor, int newFactor) {

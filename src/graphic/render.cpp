@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "graphic/pixel_bytes.h"
+
 const Rgb& PaletteColour(int number) {
     return number < PaletteSize ? normalPalette[number] : selectionPalette[number - PaletteSize];
 }
@@ -37,22 +39,7 @@ inline const uint8_t* Run(int number) { return colourRuns.run[number]; }
 
 bool MaskPixel(const CellPlane* mask, int x, int y) { return mask && mask->Pixel(x, y); }
 
-// Byte i of Spread(bits) is 1 when pixel i of the cell (bit 7 − i) is set.
-struct SpreadTable {
-    uint64_t spread[256];
-    SpreadTable() {
-        for (int b = 0; b < 256; ++b) {
-            uint64_t v = 0;
-            for (int i = 0; i < 8; ++i)
-                if (b & (0x80 >> i)) v |= uint64_t(1) << (8 * i);
-            spread[b] = v;
-        }
-    }
-};
-const SpreadTable spreadTable;
-inline uint64_t Spread(unsigned bits) { return spreadTable.spread[bits & 0xFF]; }
 constexpr uint64_t EachByte = 0x0101010101010101ull;
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "eight numbers are stored as one 64-bit word");
 
 // Bits (bit 7 leftmost) of cell column c's pixels inside [selX0, selX1).
 inline unsigned SelectedBits(int c, int selX0, int selX1) {
@@ -80,15 +67,15 @@ uint8_t* RowNumbers(uint8_t* out, const CellPlane& frame, bool maskView, const R
             const Attribute a = cell[CellAttributeOffset];
             const uint64_t paper = uint64_t(PixelColourIndex(a, false));
             const uint64_t ink = uint64_t(PixelColourIndex(a, true));
-            numbers = (paper * EachByte) ^ (Spread(g) * (paper ^ ink));
+            numbers = (paper * EachByte) ^ (PixelBytes(g) * (paper ^ ink));
         } else {
             const unsigned m = mask ? mask->Cell(c, row)[line] : 0;
-            numbers = Spread(~(g | m)) * uint64_t(maskViewColours[0]) +
-                      Spread(g & ~m) * uint64_t(maskViewColours[1]) +
-                      Spread(~g & m) * uint64_t(maskViewColours[2]) +
-                      Spread(g & m) * uint64_t(maskViewColours[3]);
+            numbers = PixelBytes(~(g | m)) * uint64_t(maskViewColours[0]) +
+                      PixelBytes(g & ~m) * uint64_t(maskViewColours[1]) +
+                      PixelBytes(~g & m) * uint64_t(maskViewColours[2]) +
+                      PixelBytes(g & m) * uint64_t(maskViewColours[3]);
         }
-        if (selectedRow) numbers += Spread(SelectedBits(c, view.selX0, view.selX1)) * selectionStep;
+        if (selectedRow) numbers += PixelBytes(SelectedBits(c, view.selX0, view.selX1)) * selectionStep;
         std::memcpy(p, &numbers, 8);  // byte i is pixel i on a little-endian machine
     }
     return out + (x0 & 7);
