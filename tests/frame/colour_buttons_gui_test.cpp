@@ -40,9 +40,7 @@ TEST_F(ColourButtons, StartMarksFollowTheSettings) {
     {
         SCOPED_TRACE("defaults: all transparent");
         ExpectMarks(Start("\n"), 8, 8, 2, 2);
-        frame->Destroy();
-        PumpEvents(20);
-        frame = nullptr;
+        DestroyFrame();
     }
     SCOPED_TRACE("Ink 2, Bright 1");
     TheFrame& f = Start("\nInk=2;\nBright=1;\n");
@@ -159,12 +157,9 @@ TEST_F(ColourButtons, ScreenShowsTheMarkedPictureAtFullStrength) {
     EXPECT_TRUE(shows(f.brightButtons[1], "bright1d"));
     EXPECT_TRUE(shows(f.paperButtons[8], "transpd"));
     // The red ink itself, as the swatch's upper half holds it.
-    const wxImage shot = ScreenShot(f.inkButtons[2]->GetScreenRect());
-    bool fullRed = false;
-    for (int y = 0; y < shot.GetHeight() && !fullRed; ++y)
-        for (int x = 0; x < shot.GetWidth() && !fullRed; ++x)
-            fullRed = shot.GetRed(x, y) == 200 && shot.GetGreen(x, y) == 0 && shot.GetBlue(x, y) == 0;
-    EXPECT_TRUE(fullRed);
+    wxImage red(1, 1);
+    red.SetRGB(0, 0, 200, 0, 0);
+    EXPECT_TRUE(ContainsPicture(ScreenShot(f.inkButtons[2]->GetScreenRect()), red));
 
     // The mark moves with a choice.
     f.SelectInk(5);

@@ -1,7 +1,6 @@
 // The effect commands: menu items, tools and keys over the canvas reach the
 // edits with the steps every effect shares, and the effects options dialog.
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/radiobox.h>
@@ -9,9 +8,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <chrono>
 #include <functional>
-#include <memory>
 #include <random>
 
 #include "edit/effects.h"
@@ -36,12 +33,6 @@ protected:
         for (uint8_t& b : f.currentPlane->mask->cells) b = uint8_t(rng());
         f.RenderCells(0, 0, f.planeWidthChars, f.planeHeightChars);
         return f;
-    }
-
-    static void Command(TheFrame& f, int id) {
-        wxCommandEvent e(wxEVT_MENU, id);
-        e.SetEventObject(&f);
-        f.ProcessWindowEvent(e);
     }
 
     // What the edit itself gives on a copy of the current frame.
@@ -381,9 +372,7 @@ TEST_F(Effects, AltEOpensTheDialogWhereverTheFocusIs) {
         wxUIActionSimulator().Char('E', wxMOD_ALT);
         PumpEvents(1000);
         EXPECT_TRUE(opened);
-        frame->Destroy();
-        PumpEvents(50);
-        frame = nullptr;
+        DestroyFrame();
     }
 }
 
@@ -428,9 +417,7 @@ TEST_F(Effects, AltEOpensTheDialogWhichWorksFromTheKeyboard) {
         EXPECT_TRUE(opened);
         EXPECT_TRUE(SameOptions(OptionsOf(f), c.expected))
             << "target " << f.effectsTarget << " shift " << f.effectsShift << " char " << f.effectsByChar;
-        frame->Destroy();
-        PumpEvents(50);
-        frame = nullptr;
+        DestroyFrame();
     }
 }
 

@@ -14,47 +14,21 @@
 #include <random>
 #include <string>
 
+#include "edit/frame_chain.h"
 #include "frame/command_ids.h"
+#include "frame/dialog_answers.h"
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
 #include "graphic/palette.h"
 
 namespace {
 
-// Answers a file dialog with a path and a filter after checking what it
-// offers; GTK takes the path asynchronously, hence the pause.
-class ChooseFile : public wxExpectModalBase<wxFileDialog, ChooseFile> {
-public:
-    struct Offer {
-        const char* message;
-        std::string folder, name;
-        const char* wildcard;
-        long style;
-    };
-    ChooseFile(const std::string& path, int filter, Offer offer, int answer = wxID_OK)
-        : path_(path), filter_(filter), offer_(std::move(offer)), answer_(answer) {}
-
-protected:
-    int OnInvoked(wxFileDialog* d) const override {
-        EXPECT_EQ(d->GetMessage(), offer_.message);
-        EXPECT_EQ(d->GetWildcard(), offer_.wildcard);
-        EXPECT_EQ(d->GetWindowStyle() & (wxFD_SAVE | wxFD_OPEN | wxFD_OVERWRITE_PROMPT), offer_.style);
-        EXPECT_EQ(d->GetFilename().utf8_string(), offer_.name);
-        if (!offer_.folder.empty()) {
-            EXPECT_EQ(d->GetDirectory().utf8_string(), offer_.folder);
-        }
-        if (answer_ != wxID_OK) return answer_;
-        d->SetPath(wxString::FromUTF8(path_));
-        d->SetFilterIndex(filter_);
-        PumpEvents(300);
-        return wxID_OK;
-    }
-
-private:
-    std::string path_;
-    int filter_;
-    Offer offer_;
-    int answer_;
+// What a file dialog should offer.
+struct Offer {
+    const char* message;
+    std::string folder, name;
+    const char* wildcard;
+    long style;
 };
 
 const char* const dataWildcards[] = {
@@ -75,14 +49,7 @@ protected:
         auto* g = new Graphic(20, 12, true, 1);
         g->name = "ship";
         g->path = dir.File("ship.brx");
-        CellPlane* last = g->firstFrame;
-        for (int i = 1; i < 3; ++i) {
-            last->next = new CellPlane(20, 12);
-            last->next->CreateZoomBitmaps();
-            last->next->mask = new CellPlane(20, 12);
-            last->next->mask->CreateZoomBitmaps();
-            last = last->next;
-        }
+        for (int i = 2; i <= 3; ++i) LinkFrame(*g, NewBlankFrame(*g), i);
         g->frameCount = 3;
         std::mt19937 rng(5);
         for (CellPlane* p = g->firstFrame; p; p = p->next) {
@@ -95,9 +62,20 @@ protected:
         return f;
     }
 
-    static void Command(TheFrame& f, int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        f.ProcessWindowEvent(event);
+    // Runs command id and answers its file dialog with path and filter (or
+    // with answer), checking what the dialog offered; an empty folder is
+    // not checked.
+    void ChooseFile(TheFrame& f, int id, const std::string& path, int filter, const Offer& offer,
+                    int answer = wxID_OK) {
+        FileDialogSeen seen;
+        wxTEST_DIALOG(Command(f, id), AnswerFileDialog(&seen, path, filter, answer));
+        EXPECT_EQ(seen.message, offer.message);
+        EXPECT_EQ(seen.wildcard, offer.wildcard);
+        EXPECT_EQ(seen.style & (wxFD_SAVE | wxFD_OPEN | wxFD_OVERWRITE_PROMPT), offer.style);
+        EXPECT_EQ(seen.fileName.utf8_string(), offer.name);
+        if (!offer.folder.empty()) {
+            EXPECT_EQ(seen.directory.utf8_string(), offer.folder);
+        }
     }
 
     // What the file layer writes for the frame's current options.
@@ -141,19 +119,16 @@ TEST_F(ExportCommands, ExportDataOffersTheDefaultTypeFirstAndAddsTheFilterExtens
             Open("\nRememberExportDataPath=1;\nDefaultExport=" + std::to_string(c.defaultExport) + ";\n");
         f.exportDataPath = "/nowhere/";
         f.lastMouseX = 7;
-        wxTEST_DIALOG(Command(f, IdExportData),
-                      ChooseFile(dir.File(c.typed), c.filter,
-                                 {"Choose a file name to save", "", "ship", dataWildcards[c.defaultExport],
-                                  wxFD_SAVE | wxFD_OVERWRITE_PROMPT}));
+        ChooseFile(f, IdExportData, dir.File(c.typed), c.filter,
+                   {"Choose a file name to save", "", "ship", dataWildcards[c.defaultExport],
+                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
         EXPECT_EQ(f.lastMouseX, -1);
         EXPECT_EQ(dir.Read(c.written), LayerExport(f, c.sameAs));
         EXPECT_EQ(f.exportDataPath, dir.Path() + "/");
         EXPECT_EQ(f.currentGraphic->name, "ship");
         EXPECT_EQ(f.currentGraphic->path, dir.File("ship.brx"));
         std::remove(dir.File(c.written).c_str());
-        frame->Destroy();
-        PumpEvents(20);
-        frame = nullptr;
+        DestroyFrame();
     }
 }
 
@@ -176,10 +151,8 @@ TEST_F(ExportCommands, ExportDataAppendsWithTheChosenOptionsWithoutAsking) {
     std::copy(std::begin(sort), std::end(sort), o.sortPriorities);
     f.ChooseAssembler(AsmGenericHexDollar);
     f.exportDataPath = dir.Path() + "/";
-    const ChooseFile::Offer offer{"Choose a file name to save", dir.Path() + "/", "ship", dataWildcards[0],
-                                  wxFD_SAVE};
-    for (int i = 0; i < 2; ++i)
-        wxTEST_DIALOG(Command(f, IdExportData), ChooseFile(dir.File("gfx"), 1, offer));
+    const Offer offer{"Choose a file name to save", dir.Path() + "/", "ship", dataWildcards[0], wxFD_SAVE};
+    for (int i = 0; i < 2; ++i) ChooseFile(f, IdExportData, dir.File("gfx"), 1, offer);
     EXPECT_EQ(f.exportDataPath, dir.Path() + "/");  // not remembered: unchanged either way
 
     o.appendFile = 0;
@@ -199,11 +172,10 @@ TEST_F(ExportCommands, ExportDataAppendsWithTheChosenOptionsWithoutAsking) {
 TEST_F(ExportCommands, ExportDataAsksBeforeOverwritingWhenNotAppending) {
     TheFrame& f = Open("\n");
     f.exportDataPath = dir.Path() + "/";
-    wxTEST_DIALOG(Command(f, IdExportData),
-                  ChooseFile("", 0,
-                             {"Choose a file name to save", dir.Path() + "/", "ship", dataWildcards[0],
-                              wxFD_SAVE | wxFD_OVERWRITE_PROMPT},
-                             wxID_CANCEL));
+    ChooseFile(f, IdExportData, "", 0,
+               {"Choose a file name to save", dir.Path() + "/", "ship", dataWildcards[0],
+                wxFD_SAVE | wxFD_OVERWRITE_PROMPT},
+               wxID_CANCEL);
     EXPECT_FALSE(std::ifstream(dir.File("ship.bin")).good());
 }
 
@@ -212,9 +184,9 @@ TEST_F(ExportCommands, ExportImageWritesTheFrameOnTheCanvas) {
     Command(f, IdPrevFrame);
     ASSERT_EQ(f.currentFrameNumber, 3);
     f.lastMouseX = 3;
-    wxTEST_DIALOG(Command(f, IdExportImage), ChooseFile(dir.File("pic"), 0,
-                                                        {"Choose name and image format to save", "", "ship",
-                                                         imageWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT}));
+    ChooseFile(f, IdExportImage, dir.File("pic"), 0,
+               {"Choose name and image format to save", "", "ship", imageWildcard,
+                wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
     EXPECT_EQ(f.lastMouseX, -1);
     EXPECT_EQ(f.exportImagePath, dir.Path() + "/");
     ASSERT_TRUE(f.currentGraphic->ExportImage(dir.File("three.png"), 3));
@@ -228,10 +200,9 @@ TEST_F(ExportCommands, ExportImageWritesTheFrameOnTheCanvas) {
     EXPECT_FALSE(std::equal(written.GetData(), written.GetData() + bytes, one.GetData()));
 
     // Another filter gives its own type; a name with the extension keeps it.
-    wxTEST_DIALOG(Command(f, IdExportImage),
-                  ChooseFile(dir.File("pic.BMP"), 1,
-                             {"Choose name and image format to save", dir.Path() + "/", "ship", imageWildcard,
-                              wxFD_SAVE | wxFD_OVERWRITE_PROMPT}));
+    ChooseFile(f, IdExportImage, dir.File("pic.BMP"), 1,
+               {"Choose name and image format to save", dir.Path() + "/", "ship", imageWildcard,
+                wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
     EXPECT_TRUE(wxImage(wxString::FromUTF8(dir.File("pic.BMP")), wxBITMAP_TYPE_BMP).IsOk());
     EXPECT_TRUE(reports.messages.empty());
 }
@@ -242,10 +213,9 @@ TEST_F(ExportCommands, BinaryImportReadsTheBinExportBack) {
     TheFrame& f = Open("\nRememberImportImagePath=1;\n");
     f.outputOptions.interleave = InterleaveFrames;
     f.outputOptions.maskFirst = 1;
-    wxTEST_DIALOG(Command(f, IdExportData),
-                  ChooseFile(dir.File("gfx"), 0,
-                             {"Choose a file name to save", "", "ship", dataWildcards[0],
-                              wxFD_SAVE | wxFD_OVERWRITE_PROMPT}));
+    ChooseFile(
+        f, IdExportData, dir.File("gfx"), 0,
+        {"Choose a file name to save", "", "ship", dataWildcards[0], wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
     const std::vector<uint8_t> original = Contents(*f.currentGraphic);
     for (CellPlane* p = f.currentGraphic->firstFrame; p; p = p->next) {
         std::fill(p->cells.begin(), p->cells.end(), 0);
@@ -254,9 +224,8 @@ TEST_F(ExportCommands, BinaryImportReadsTheBinExportBack) {
     f.currentGraphic->modified = 0;
     f.lastMouseX = 4;
     const wxString title = f.GetTitle();
-    wxTEST_DIALOG(
-        Command(f, IdBinaryImport),
-        ChooseFile(dir.File("gfx.bin"), 0, {"Select a binary file", "", "", binaryWildcard, wxFD_OPEN}));
+    ChooseFile(f, IdBinaryImport, dir.File("gfx.bin"), 0,
+               {"Select a binary file", "", "", binaryWildcard, wxFD_OPEN});
     EXPECT_EQ(Contents(*f.currentGraphic), original);
     EXPECT_EQ(f.currentGraphic->modified, 1);
     EXPECT_EQ(f.lastMouseX, -1);
@@ -280,9 +249,8 @@ TEST_F(ExportCommands, RefusedBinaryImportChangesNothing) {
     dir.Write("short.bin", std::vector<uint8_t>(10, 0xFF));
     const std::vector<uint8_t> before = Contents(*f.currentGraphic);
     f.currentGraphic->modified = 0;
-    wxTEST_DIALOG(
-        Command(f, IdBinaryImport),
-        ChooseFile(dir.File("short.bin"), 1, {"Select a binary file", "", "", binaryWildcard, wxFD_OPEN}));
+    ChooseFile(f, IdBinaryImport, dir.File("short.bin"), 1,
+               {"Select a binary file", "", "", binaryWildcard, wxFD_OPEN});
     EXPECT_EQ(Contents(*f.currentGraphic), before);
     EXPECT_EQ(f.currentGraphic->modified, 0);
     ASSERT_EQ(reports.messages.size(), 1u);
@@ -290,9 +258,8 @@ TEST_F(ExportCommands, RefusedBinaryImportChangesNothing) {
 
     // Cancel leaves even the stroke marker alone.
     f.lastMouseX = 9;
-    wxTEST_DIALOG(
-        Command(f, IdBinaryImport),
-        ChooseFile("", 0, {"Select a binary file", "", "", binaryWildcard, wxFD_OPEN}, wxID_CANCEL));
+    ChooseFile(f, IdBinaryImport, "", 0, {"Select a binary file", "", "", binaryWildcard, wxFD_OPEN},
+               wxID_CANCEL);
     EXPECT_EQ(f.lastMouseX, 9);
 }
 

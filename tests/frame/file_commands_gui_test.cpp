@@ -14,11 +14,6 @@ namespace {
 
 class FileCommands : public FrameTest {
 protected:
-    void Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->ProcessWindowEvent(event);
-    }
-
     // A native file of w × h pixels with pixel (0, 0) set.
     std::string Native(const std::string& name, int w, int h) {
         Graphic g(w, h, false, 0);
@@ -181,9 +176,7 @@ TEST_F(FileCommands, AFailedOrCancelledLoadOpensNothing) {
     EXPECT_EQ(f.GetTitle(), "Brixelo_QX r0014");
 
     // Without the remember flag the folder stays.
-    frame->Destroy();
-    PumpEvents(20);
-    frame = nullptr;
+    DestroyFrame();
     TheFrame& g = Start("\nRememberOpenFilePath=0;\nOpenFilePath=/keep/;\n");
     wxTEST_DIALOG(Command(IdLoad), AnswerFileDialog(nullptr, Native("a.brx", 8, 8)));
     EXPECT_EQ(g.openFilePath, "/keep/");

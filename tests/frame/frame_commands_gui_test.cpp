@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "edit/frame_chain.h"
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
@@ -25,28 +26,16 @@ protected:
         TheFrame& f = Start(settings);
         auto* g = new Graphic(width, height, mask, 1);
         g->name = "ship";
-        CellPlane* last = g->firstFrame;
-        last->cells[0] = 1;
+        g->firstFrame->cells[0] = 1;
         for (int i = 2; i <= frames; ++i) {
-            last->next = new CellPlane(width, height);
-            last->next->CreateZoomBitmaps();
-            if (mask) {
-                last->next->mask = new CellPlane(width, height);
-                last->next->mask->CreateZoomBitmaps();
-            }
-            last = last->next;
-            last->cells[0] = uint8_t(i);
+            CellPlane* added = NewBlankFrame(*g);
+            added->cells[0] = uint8_t(i);
+            LinkFrame(*g, added, i);
         }
         g->frameCount = frames;
         f.RegisterGraphic(g, false);
         f.ShowCurrentGraphic();
         return f;
-    }
-
-    void Command(TheFrame& f, int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(&f);
-        f.ProcessWindowEvent(event);
     }
 
     // An undo step and a redo step, to see which commands empty the lists.
@@ -171,9 +160,7 @@ TEST_F(FrameCommands, InsertStopsAtTheFrameLimits) {
         EXPECT_EQ(f.frameCount, c.most);
         EXPECT_EQ(f.currentFrameNumber, number);
         ExpectConsistent(f);
-        frame->Destroy();
-        PumpEvents(20);
-        frame = nullptr;
+        DestroyFrame();
     }
 }
 

@@ -39,11 +39,22 @@ protected:
         PumpEvents(200);
     }
 
-    void TearDown() override {
+    // A menu command as the window receives it from its menu bar.
+    static void Command(TheFrame& f, int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(&f);
+        f.ProcessWindowEvent(event);
+    }
+    void Command(int id) { Command(*frame, id); }
+
+    // Lets the window go, for a test that starts another one.
+    void DestroyFrame() {
         if (frame) frame->Destroy();
         PumpEvents(50);
         frame = nullptr;
     }
+
+    void TearDown() override { DestroyFrame(); }
 
     TempDir dir;
     ReportCapture reports;

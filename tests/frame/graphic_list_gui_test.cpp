@@ -15,11 +15,6 @@ namespace {
 
 class GraphicList : public FrameTest {
 protected:
-    void Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->ProcessWindowEvent(event);
-    }
-
     // Registers graphics named g0, g1, ... and shows the last.
     void Open(TheFrame& f, int count, int frames = 1) {
         for (int i = 0; i < count; ++i) {

@@ -100,9 +100,7 @@ TEST_F(MainWindow, MouseAndEffectStateDerivedFromSettings) {
         EXPECT_EQ(f.effectsTarget, c.effectsTarget);
         EXPECT_EQ(f.effectsOnPixels, c.onPixels);
         EXPECT_EQ(f.effectsOnAttributes, c.onAttributes);
-        frame->Destroy();
-        PumpEvents(20);
-        frame = nullptr;
+        DestroyFrame();
     }
 }
 

@@ -187,9 +187,7 @@ TEST_F(Menus, StartUpCheckMarksFollowTheSettings) {
         // The constructor leaves both zoom tools enabled whatever the zoom.
         EXPECT_TRUE(f.toolBar->GetToolEnabled(2075));
         EXPECT_TRUE(f.toolBar->GetToolEnabled(2076));
-        frame->Destroy();
-        PumpEvents(20);
-        frame = nullptr;
+        DestroyFrame();
     }
 }
 

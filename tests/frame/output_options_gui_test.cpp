@@ -269,8 +269,7 @@ TEST_F(OutputOptionsDialog, AssemblerItemsKeepOneCheckMarkAndShowTheirStatus) {
         SCOPED_TRACE(type);
         const int id = IdAsmFirst + type;
         f.asmMenu->Check(id, !f.asmMenu->IsChecked(id));
-        wxCommandEvent click(wxEVT_MENU, id);
-        f.ProcessWindowEvent(click);
+        Command(f, id);
         EXPECT_EQ(f.outputOptions.asmType, type);
         EXPECT_EQ(f.GetStatusBar()->GetStatusText(0), status[type]);
         for (int other = IdAsmFirst; other <= IdAsmLast; ++other)

@@ -22,10 +22,6 @@ protected:
         f.ShowCurrentGraphic();
         return f;
     }
-    void Command(TheFrame& f, int id) {
-        wxCommandEvent e(wxEVT_MENU, id);
-        f.ProcessWindowEvent(e);
-    }
     // Counts copies to the canvas while running what.
     template <class F>
     int Copies(F what) {
@@ -95,9 +91,7 @@ TEST_F(ViewCommands, ZoomKeepsShowingTheSamePartOfThePlane) {
         Command(f, IdZoomFirst + c.toIndex);
         EXPECT_EQ(f.canvas->GetSize(), wxSize(256 * zoomTable[c.toIndex], 192 * zoomTable[c.toIndex]));
         EXPECT_EQ(f.scroller->GetViewStart(), wxPoint(c.wantX, c.wantY));
-        f.Destroy();
-        frame = nullptr;
-        PumpEvents(50);
+        DestroyFrame();
     }
 }
 
@@ -118,9 +112,7 @@ TEST_F(ViewCommands, GridsRedrawOnlyWhereTheyAreDrawn) {
         EXPECT_EQ(Copies([&] { Command(f, IdCharGrid); }) > 0, c.redraws);
         EXPECT_EQ(f.charGrid, !chars);
         EXPECT_EQ(f.menuBar->IsChecked(IdCharGrid), f.charGrid);
-        f.Destroy();
-        frame = nullptr;
-        PumpEvents(50);
+        DestroyFrame();
     }
 }
 

@@ -10,12 +10,6 @@
 namespace {
 using WheelScroll = FrameTest;
 
-wxPoint ViewStart(TheFrame& f) {
-    wxPoint start;
-    f.scroller->GetViewStart(&start.x, &start.y);
-    return start;
-}
-
 TEST_F(WheelScroll, NotchesOverTheCanvasScrollByTheWheelStep) {
     TheFrame& f = Start("\nZoom=5;\n");  // x8: a 2048 x 1536 canvas
     f.RegisterGraphic(new Graphic(256, 192, false, 1), false);
@@ -40,7 +34,7 @@ TEST_F(WheelScroll, NotchesOverTheCanvasScrollByTheWheelStep) {
     for (const Turn& t : turns) {
         SCOPED_TRACE(testing::Message() << t.notches << (t.horizontal ? " across" : " down"));
         TurnWheel(t.notches, t.horizontal);
-        EXPECT_EQ(ViewStart(f), t.expected);
+        EXPECT_EQ(f.scroller->GetViewStart(), t.expected);
     }
     int unitX = 0, unitY = 0;
     f.scroller->GetScrollPixelsPerUnit(&unitX, &unitY);

@@ -11,11 +11,6 @@ namespace {
 
 class WindowEvents : public FrameTest {
 protected:
-    void Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->ProcessWindowEvent(event);
-    }
-
     void Open(TheFrame& f, int modified) {
         for (int m : {0, modified}) {
             auto* g = new Graphic(8, 8, false, 1);

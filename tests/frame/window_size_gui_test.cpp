@@ -58,8 +58,6 @@ std::vector<int> HiddenTools(TheFrame& f) {
 
 class WindowSize : public FrameTest {
 protected:
-    void RequestSize(TheFrame& f, int width, int height) { WindowManager::RequestSize(f, width, height); }
-
     WindowManager manager;
 };
 
@@ -80,24 +78,22 @@ TEST_F(WindowSize, StartsHoldingEveryToolAndResizesWithinTheLimits) {
         EXPECT_EQ(HiddenTools(f), std::vector<int>{});
 
         GtkWarnings warnings;
-        RequestSize(f, 300, 200);
+        WindowManager::RequestSize(f, 300, 200);
         EXPECT_EQ(f.GetSize(), wxSize(470, 260)) << "started at " << start.x << " x " << start.y;
         // What does not fit is cut off; the canvas area keeps the width there is.
         EXPECT_EQ(f.scroller->GetSize().x, f.GetClientSize().x - 4);
         EXPECT_GT(f.scroller->GetSize().y, 0);
         EXPECT_FALSE(HiddenTools(f).empty());
 
-        RequestSize(f, 5000, 3000);
+        WindowManager::RequestSize(f, 5000, 3000);
         EXPECT_EQ(f.GetSize(), wxSize(4096, 2048));
         EXPECT_EQ(HiddenTools(f), std::vector<int>{});
 
-        RequestSize(f, start.x, start.y);
+        WindowManager::RequestSize(f, start.x, start.y);
         EXPECT_EQ(f.GetSize(), start);
         EXPECT_EQ(warnings.messages, std::vector<std::string>{});
 
-        frame->Destroy();
-        PumpEvents(50);
-        frame = nullptr;
+        DestroyFrame();
     }
 }
 }  // namespace
