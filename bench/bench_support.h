@@ -11,17 +11,20 @@
 
 constexpr int BenchRepeats = 7;
 
-// In milliseconds.
-inline double Time(const std::function<void()>& work) {
-    work();
+// In milliseconds; setUp runs before every run, outside the timing.
+inline double Time(const std::function<void()>& setUp, const std::function<void()>& work) {
     double best = 1e30;
-    for (int i = 0; i < BenchRepeats; ++i) {
+    for (int i = 0; i <= BenchRepeats; ++i) {
+        setUp();
         const auto start = std::chrono::steady_clock::now();
         work();
         const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+        if (i > 0) best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
     }
     return best;
+}
+inline double Time(const std::function<void()>& work) {
+    return Time([] {}, work);
 }
 
 // A 2048 × 2048 frame with a mask plane, both of random bytes, with their

@@ -9,15 +9,11 @@
 #include <wx/dcclient.h>
 #include <wx/init.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <functional>
 #include <string>
 
+#include "bench/bench_support.h"
+#include "bench/window_bench_support.h"
 #include "canvas/canvas.h"
 #include "edit/auto_mask.h"
 #include "edit/flood_fill.h"
@@ -26,26 +22,6 @@
 #include "graphic/render.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-constexpr int Repeats = 7;
-
-// Best of several runs of work, each after its own set-up, in milliseconds.
-double Time(const std::function<void()>& setUp, const std::function<void()>& work) {
-    double best = 1e30;
-    for (int i = 0; i <= Repeats; ++i) {
-        setUp();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const auto end = std::chrono::steady_clock::now();
-        if (i > 0) best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    return best;
-}
 
 void Report(const char* what, double ms, double baseMs, const char* base, double limit) {
     std::printf("%-52s %9.3f ms  %5.2f x %s (goal <= %.1f x)\n", what, ms, ms / baseMs, base, limit);
@@ -73,7 +49,7 @@ void BenchPlanes() {
     RenderView view;
     view.useMask = 1;
     Plane big(MaxPlaneSize), half(MaxPlaneSize / 2);
-    const double render = Time([] {}, [&] { big.RenderAll(view); });
+    const double render = Time([&] { big.RenderAll(view); });
     std::printf("RenderPlaneCells, 2048 x 2048 plane with mask: %.3f ms\n", render);
 
     auto fillOnly = [&](Plane& p) {
@@ -109,27 +85,22 @@ void BenchPlanes() {
 
 // The main window with a 512 × 512 graphic with mask at x4 and a view of
 // at least 1600 × 1000 canvas pixels.
-void BenchStroke(int argc, char** argv) {
-    const std::string dir = "/tmp/edit_bench_" + std::to_string(getpid());
-    std::string mkdir = "mkdir -p " + dir;
-    if (std::system(mkdir.c_str()) != 0) return;
-    std::ofstream(dir + "/Brixelo.ini")
-        << "\nZoom=3;\nAutoZoom=0;\nPixel_grid=0;\nCharacter_grid=0;\nSize_wx=1600;\nSize_wy=1000;\n";
-    std::string program = dir + "/orvel";
+void BenchStroke() {
+    const std::string folder = SettingsFolder(
+        "\nZoom=3;\nAutoZoom=0;\nPixel_grid=0;\nCharacter_grid=0;\nSize_wx=1600;\nSize_wy=1000;\n");
+    std::string program = ProgramIn(folder);
     char* args[] = {program.data(), nullptr};
-    (void)argc;
-    (void)argv;
     auto* f = new TheFrame(0, 0, 1800, 1300, 1, args);
     f->Show();
     f->SetSize(1800, 1300);
     f->RegisterGraphic(new Graphic(512, 512, true, 1), false);
     f->ShowCurrentGraphic();
-    for (int i = 0; i < 50; ++i) wxTheApp->Yield();
+    PumpBenchEvents(50);
     // Grow or shrink the window until the view is 1600 × 1000.
     const wxSize want(1600, 1000);
     for (int i = 0; i < 3 && f->scroller->GetClientSize() != want; ++i) {
         f->SetSize(f->GetSize() + want - f->scroller->GetClientSize());
-        for (int j = 0; j < 50; ++j) wxTheApp->Yield();
+        PumpBenchEvents(50);
     }
     const wxSize client = f->scroller->GetClientSize();
     std::printf("Stroke of 400 pixels across a %d x %d view at x4 (window layer)\n", client.x, client.y);
@@ -147,37 +118,28 @@ void BenchStroke(int argc, char** argv) {
         f->canvas->Update();
         set = !set;
     };
-    const double full = Time([] {},
-                             [&] {
-                                 wxClientDC dc(f->canvas);
-                                 f->RedrawCanvas(dc, true);
-                                 f->canvas->Update();
-                             });
+    const double full = Time([&] {
+        wxClientDC dc(f->canvas);
+        f->RedrawCanvas(dc, true);
+        f->canvas->Update();
+    });
     std::printf("%-52s %9.3f ms\n", "  one full redraw of the view", full);
-    Report("  ApplyActionAlongLine, 400 pixels, until shown", Time([] {}, stroke), full, "full redraw", 2.0);
-    const double each = Time([] {}, singles);
+    Report("  ApplyActionAlongLine, 400 pixels, until shown", Time(stroke), full, "full redraw", 2.0);
+    const double each = Time(singles);
     std::printf("%-52s %9.3f ms  %5.2f x full redraw (for comparison)\n", "  400 single ApplyAction calls",
                 each, each / full);
     f->Destroy();
-    for (int i = 0; i < 10; ++i) wxTheApp->Yield();
-    std::remove((dir + "/Brixelo.ini").c_str());
-    std::remove(dir.c_str());
+    PumpBenchEvents();
+    RemoveSettingsFolder(folder);
 }
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
     BenchPlanes();
     std::fflush(stdout);
-    // GTK aborts when it starts without a display, so wx is started only
-    // when there is one.
-    wxApp::SetInstance(new BenchApp);
-    const bool display = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) &&
-                         wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
-    if (display) {
-        BenchStroke(argc, argv);
+    if (StartWindowBenchIfDisplay(argc, argv)) {
+        BenchStroke();
         wxEntryCleanup();
     } else {
         std::printf("Stroke: no display, not measured\n");

@@ -19,15 +19,11 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/window_bench_support.h"
 #include "canvas/canvas_redraw.h"
 #include "graphic/render.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 void Report(const char* what, double ms, double memsetMs) {
     std::printf("%-44s %9.3f ms   %5.2f x memset (%.3f ms)\n", what, ms, ms / memsetMs, memsetMs);
@@ -73,7 +69,7 @@ void BenchRedraw(bool display) {
     if (display) {
         window = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1700, 1100));
         window->Show();
-        for (int i = 0; i < 20; ++i) wxTheApp->Yield();
+        PumpBenchEvents(20);
     }
     const ViewGeometry geometry{333, 217, 1600, 1000};
     std::printf("Full redraw of a %d x %d view (both grids on; %s)\n", geometry.clientWidth,
@@ -134,16 +130,10 @@ void BenchRedraw(bool display) {
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
     BenchRenderCells();
     std::fflush(stdout);
-    // GTK aborts when it starts without a display, so wx is started only
-    // when there is one.
-    wxApp::SetInstance(new BenchApp);
-    const bool display = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) &&
-                         wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
+    const bool display = StartWindowBenchIfDisplay(argc, argv);
     BenchRedraw(display);
     if (display) wxEntryCleanup();
     return 0;

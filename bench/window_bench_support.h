@@ -1,7 +1,7 @@
 #pragma once
-// For the benchmarks that run the real main window: wx started without an
-// application of its own, the event loop run a little, and a folder for the
-// settings file that argument 0 names.
+// For the benchmarks that open windows: wx started without an application
+// of its own, the event loop run a little, and a folder for the settings
+// file that argument 0 names.
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -21,6 +21,14 @@ inline bool StartWindowBench(int argc, char** argv) {
     if (wxEntryStart(argc, argv) && wxTheApp->CallOnInit()) return true;
     std::fprintf(stderr, "cannot start wxWidgets (run under xvfb-run)\n");
     return false;
+}
+
+// For the benchmarks that measure without a display too: wx is started only
+// when there is one, since GTK aborts when it starts without.
+inline bool StartWindowBenchIfDisplay(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    wxApp::SetInstance(new WindowBenchApp);
+    return wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit();
 }
 
 inline void PumpBenchEvents(int rounds = 10) {

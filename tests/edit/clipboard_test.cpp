@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include "files/file_test_support.h"
 
 namespace {
-
-void Scramble(CellPlane& p, unsigned seed) {
-    std::mt19937 rng(seed);
-    for (uint8_t& b : p.cells) b = uint8_t(rng());
-}
 
 uint8_t AttributeOf(const CellPlane& p, int col, int row) { return p.Cell(col, row)[CellAttributeOffset]; }
 
@@ -20,8 +15,8 @@ struct ClipboardTest : ::testing::Test {
     Selection selection;
     ClipboardTest() {
         frame.mask = new CellPlane(40, 30);
-        Scramble(frame, 1);
-        Scramble(*frame.mask, 2);
+        FillRandom(frame, 1);
+        FillRandom(*frame.mask, 2);
     }
     void Copy(const CellPlane& source, bool fromMask) {
         CopyToClipboard(clipboard, source, frame, selection, 40, 30, fromMask);
@@ -92,7 +87,7 @@ TEST_F(ClipboardTest, PasteAtTheSameOffsetCopiesPixelsAndAttributes) {
     Copy(frame, false);
     for (const auto& [x, y, attributes] : {std::tuple{11, 13, true}, std::tuple{12, 13, false}}) {
         CellPlane t(40, 30);
-        Scramble(t, 9);
+        FillRandom(t, 9);
         CellPlane before(40, 30);
         before.cells = t.cells;
         const PlaneRect cells = PasteClipboard(clipboard, t, t, x, y, 40, 30, true);

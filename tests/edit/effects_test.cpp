@@ -68,10 +68,10 @@ TEST(Effects, EraseOfTwoByTwoPixelsKeepsTheRestOfTheCell) {
     f.frame.Cell(0, 0)[8] = 0x47;
     const auto [before, maskBefore] = f.Bytes();
     EXPECT_EQ(Erase(f.Target(0, false), {4, 0, 6, 2}), (PlaneRect{0, 0, 1, 1}));
+    CellPlane old(16, 8);
+    old.cells = before;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) {
-            CellPlane old(16, 8);
-            old.cells = before;
             const bool erased = x >= 4 && x < 6 && y < 2;
             EXPECT_EQ(f.frame.Pixel(x, y), erased ? false : old.Pixel(x, y)) << x << "," << y;
         }
@@ -144,12 +144,11 @@ TEST(Effects, RegionIsCutToThePlane) {
     EffectFrame f(13, 11, 6);
     const std::vector<uint8_t> before = f.frame.cells;
     EXPECT_EQ(Invert(f.Target(0, false), {-5, -5, 100, 100}), (PlaneRect{0, 0, 2, 2}));
+    CellPlane old(13, 11);
+    old.cells = before;
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            CellPlane old(13, 11);
-            old.cells = before;
+        for (int x = 0; x < 16; ++x)
             EXPECT_EQ(f.frame.Pixel(x, y), (x < 13 && y < 11) != old.Pixel(x, y)) << x << "," << y;
-        }
 }
 
 // The fast effects against the one-pixel-at-a-time reference, and the

@@ -138,6 +138,10 @@ TEST(Moves, CharacterStepInMaskViewMovesOnlyTheMask) {
         for (int x = 0; x < 16; ++x) EXPECT_EQ(f.frame.mask->Pixel(x, y), old.Pixel(x, (y + 8) % 16));
 }
 
+// The four moves, the horizontal ones first.
+const MoveDirection Directions[] = {MoveDirection::Left, MoveDirection::Right, MoveDirection::Up,
+                                    MoveDirection::Down};
+
 // The reference: the forward maps of each move as the move tables give them.
 PixelMap ReferenceMap(const PlaneRect& r, MoveDirection direction, int d, bool shift) {
     return [=](int x, int y) -> std::pair<int, int> {
@@ -161,13 +165,11 @@ PixelMap ReferenceMap(const PlaneRect& r, MoveDirection direction, int d, bool s
 
 TEST(Moves, MatchTheReferenceOnRandomPlanes) {
     std::mt19937 rng(8);
-    const MoveDirection directions[] = {MoveDirection::Left, MoveDirection::Right, MoveDirection::Up,
-                                        MoveDirection::Down};
     for (int round = 0; round < 300; ++round) {
         const int width = 1 + int(rng() % 60), height = 1 + int(rng() % 60);
         EffectFrame f(width, height, unsigned(round) + 100);
         const PlaneRect region = RandomRegion(rng, width, height);
-        const MoveDirection direction = directions[rng() % 4];
+        const MoveDirection direction = Directions[rng() % 4];
         const bool byChar = rng() % 2, shift = rng() % 2, maskView = rng() % 4 == 0;
         const int32_t target = int32_t(rng() % 3);
         const EffectOptions o = Options(byChar, shift, target);
@@ -198,8 +200,6 @@ TEST(Moves, MatchTheReferenceOnRandomPlanes) {
 // pixels and attributes come round together.
 TEST(Moves, RotatingRoundTheExtentIsTheIdentity) {
     std::mt19937 rng(9);
-    const MoveDirection directions[] = {MoveDirection::Left, MoveDirection::Right, MoveDirection::Up,
-                                        MoveDirection::Down};
     const MoveDirection opposite[] = {MoveDirection::Right, MoveDirection::Left, MoveDirection::Down,
                                       MoveDirection::Up};
     for (int round = 0; round < 60; ++round) {
@@ -219,12 +219,12 @@ TEST(Moves, RotatingRoundTheExtentIsTheIdentity) {
                                         << "," << region.y1 << " direction " << k << " char " << byChar);
         const EffectTarget t = f.Target(0, false);
         const auto before = f.Bytes();
-        MoveRegion(t, region, directions[k], Options(byChar, false));
+        MoveRegion(t, region, Directions[k], Options(byChar, false));
         EXPECT_NE(f.Bytes(), before);
         MoveRegion(t, region, opposite[k], Options(byChar, false));
         EXPECT_EQ(f.Bytes(), before);
         if (byChar && extent % 8 != 0) continue;
-        for (int i = 0; i < extent / d; ++i) MoveRegion(t, region, directions[k], Options(byChar, false));
+        for (int i = 0; i < extent / d; ++i) MoveRegion(t, region, Directions[k], Options(byChar, false));
         EXPECT_EQ(f.Bytes(), before);
     }
 }

@@ -117,9 +117,6 @@ TEST(Undo, StrokeAfterUndoEmptiesRedoAndRedoAtFourDropsTheOldest) {
     ClearHistory(h);
 }
 
-}  // namespace
-
-namespace {
 // A frame of whole cells is copied and restored in one piece: every pixel
 // and attribute comes back, of the frame and of its mask plane.
 TEST(Undo, FrameOfWholeCellsRoundTripsExactly) {
@@ -127,18 +124,19 @@ TEST(Undo, FrameOfWholeCellsRoundTripsExactly) {
     frame.mask = new CellPlane(24, 16);
     Scramble(frame, 40);
     Scramble(*frame.mask, 41);
-    const std::vector<uint8_t> cells = frame.cells;
-    std::vector<uint8_t> maskPixels;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 24; ++x) maskPixels.push_back(frame.mask->Pixel(x, y));
+    auto maskPixels = [&] {
+        std::vector<uint8_t> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x) pixels.push_back(frame.mask->Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint8_t> cells = frame.cells, maskBefore = maskPixels();
     std::unique_ptr<CellPlane> s{TakeSnapshot(frame, 24, 16, true)};
     Scramble(frame, 42);
     Scramble(*frame.mask, 43);
     RestoreSnapshot(frame, *s, 24, 16, true);
     EXPECT_EQ(frame.cells, cells);
-    std::vector<uint8_t> restored;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 24; ++x) restored.push_back(frame.mask->Pixel(x, y));
-    EXPECT_EQ(restored, maskPixels);
+    EXPECT_EQ(maskPixels(), maskBefore);
 }
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,8 @@ bool Exists(const std::string& path) {
     return fs::exists(fs::path(path), ec);
 }
 
-Graphic* Sample(int w, int h) {
-    auto* g = new Graphic(w, h, false, 0);
+std::unique_ptr<Graphic> Sample(int w, int h) {
+    auto g = std::make_unique<Graphic>(w, h, false, 0);
     FillRandom(*g->firstFrame, 5);
     return g;
 }
@@ -49,7 +50,7 @@ bool SameCells(const CellPlane& a, const CellPlane& b) {
 
 // The data writer is chosen by the path's last letters.
 bool ExportData(const std::string& path) {
-    std::unique_ptr<Graphic> g(Sample(16, 8));
+    const auto g = Sample(16, 8);
     return g->ExportData(path, GfxAttr, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
@@ -58,11 +59,11 @@ TEST(FileNames, EveryReaderAndWriterOpensExactlyTheFileNamed) {
     const Case cases[] = {
         {"native file", ".brx",
          [](const std::string& p, TempDir&) {
-             std::unique_ptr<Graphic> g(Sample(24, 16));
+             const auto g = Sample(24, 16);
              return g->SaveToFile(p) && g->name.find(Latin1) != std::string::npos;
          },
          [](const std::string& p) {
-             std::unique_ptr<Graphic> want(Sample(24, 16));
+             const auto want = Sample(24, 16);
              Graphic g;
              g.LoadFromFile(p);
              return g.firstFrame->loadedLayers == 1 && g.name.find(Latin1) != std::string::npos &&
@@ -70,18 +71,18 @@ TEST(FileNames, EveryReaderAndWriterOpensExactlyTheFileNamed) {
          }},
         {"screen file", ".scr",
          [](const std::string& p, TempDir&) {
-             std::unique_ptr<Graphic> g(Sample(256, 192));
+             const auto g = Sample(256, 192);
              return g->SaveToFile(p);
          },
          [](const std::string& p) {
-             std::unique_ptr<Graphic> want(Sample(256, 192));
+             const auto want = Sample(256, 192);
              Graphic g;
              g.LoadFromFile(p);
              return g.firstFrame->loadedLayers == 1 && SameCells(*g.firstFrame, *want->firstFrame);
          }},
         {"picture import and image export", ".png",
          [](const std::string& p, TempDir&) {
-             std::unique_ptr<Graphic> g(Sample(40, 24));
+             const auto g = Sample(40, 24);
              return g->ExportImage(p, 1);
          },
          [](const std::string& p) {
@@ -104,7 +105,7 @@ TEST(FileNames, EveryReaderAndWriterOpensExactlyTheFileNamed) {
         {"data export and binary import", ".bin",
          [](const std::string& p, TempDir&) { return ExportData(p); },
          [](const std::string& p) {
-             std::unique_ptr<Graphic> want(Sample(16, 8));
+             const auto want = Sample(16, 8);
              Graphic g(16, 8, false, 0);
              return g.ImportBinary(p, GfxAttr, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0) &&
                     SameCells(*g.firstFrame, *want->firstFrame);
@@ -160,7 +161,7 @@ TEST(FileNames, MessagesCarryTheNamesOwnBytes) {
     }
 
     ReportCapture reports;
-    std::unique_ptr<Graphic> g(Sample(8, 8));
+    const auto g = Sample(8, 8);
     const std::string unknown = dir.File("out\xE9.abc");
     EXPECT_FALSE(g->ExportImage(unknown, 1));
     ASSERT_EQ(reports.messages.size(), 1u);

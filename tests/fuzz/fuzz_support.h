@@ -58,6 +58,9 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
+inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    WriteFile(path, bytes.data(), bytes.size());
+}
 
 inline std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -6,27 +6,22 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "files/report.h"
 #include "fuzz_support.h"
 #include "graphic/graphic.h"
 
 namespace {
+using fuzz::WriteFile;
+
 std::string root;
 
 std::string Seed(const std::string& target, const std::string& name) {
     std::filesystem::create_directories(root + "/" + target);
     return root + "/" + target + "/" + name;
-}
-
-void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }
 
 // A graphic with a recognisable pattern in every plane.
@@ -53,7 +48,7 @@ int main(int argc, char** argv) {
     root = argv[1];
     wxInitializer library;
     wxInitAllImageHandlers();
-    SetReportHandler([](const std::string&, const std::string&) {});
+    fuzz::QuietReports();
 
     Sample(16, 16, 3, true)->SaveToFile(Seed("native", "masked-frames.brx"));
     Sample(12, 5, 1, false)->SaveToFile(Seed("native", "small.brx"));
@@ -66,27 +61,25 @@ int main(int argc, char** argv) {
 
     // w, h, frames, shape; dataOutputted, five priorities, maskFirst, zigZag,
     // attrMask, attrMaskByte, interleave, z88dkSize; then cells.
-    Write(Seed("binary_import", "plain"), Options({15, 7, 0, 2}, {0, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0}));
-    Write(Seed("binary_import", "masked-frames"),
-          Options({7, 7, 2, 3}, {1, 4, 3, 2, 1, 0, 1, 1, 1, 7, 5, 1}));
-    Write(Seed("binary_import", "attributes"), Options({23, 15, 1, 3}, {3, 0, 1, 2, 3, 4, 0, 0, 1, 0, 2, 0}));
+    WriteFile(Seed("binary_import", "plain"), Options({15, 7, 0, 2}, {0, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0}));
+    WriteFile(Seed("binary_import", "masked-frames"),
+              Options({7, 7, 2, 3}, {1, 4, 3, 2, 1, 0, 1, 1, 1, 7, 5, 1}));
+    WriteFile(Seed("binary_import", "attributes"),
+              Options({23, 15, 1, 3}, {3, 0, 1, 2, 3, 4, 0, 0, 1, 0, 2, 0}));
 
     // w and h (two bytes each), frames, shape, writer; dataOutputted, five
     // priorities, maskFirst, asmType, zigZag, attrMask, attrMaskByte,
     // interleave, z88dkSize, noLabel; then cells.
     const std::vector<uint8_t> opts = {0, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int writer = 0; writer < 12; ++writer)
-        Write(Seed("writers", "writer-" + std::to_string(writer)),
-              Options({20, 0, 12, 0, 1, 1, uint8_t(writer)}, opts));
+        WriteFile(Seed("writers", "writer-" + std::to_string(writer)),
+                  Options({20, 0, 12, 0, 1, 1, uint8_t(writer)}, opts));
     // A frame of width 0: the native writer has no cells to copy.
-    Write(Seed("writers", "zero-width-native"), Options({0, 0, 8, 0, 1, 0, 3}, opts));
-    Write(Seed("writers", "zero-height-masked"), Options({16, 0, 0, 0, 2, 1, 3}, opts));
+    WriteFile(Seed("writers", "zero-width-native"), Options({0, 0, 8, 0, 1, 0, 3}, opts));
+    WriteFile(Seed("writers", "zero-height-masked"), Options({16, 0, 0, 0, 2, 1, 3}, opts));
 
-    std::FILE* f = std::fopen(Seed("settings", "some.ini").c_str(), "wb");
-    std::fputs(
-        "; Brixelo settings\nZoom=3;\nSize_wx=640;\nPriorities=43210;\nInterleave=4;\n"
-        "OpenFilePath=/home/user/gfx/;\nWarn_closefile=0;\nAsmType=7;\n",
-        f);
-    std::fclose(f);
+    std::ofstream(Seed("settings", "some.ini"), std::ios::binary)
+        << "; Brixelo settings\nZoom=3;\nSize_wx=640;\nPriorities=43210;\nInterleave=4;\n"
+           "OpenFilePath=/home/user/gfx/;\nWarn_closefile=0;\nAsmType=7;\n";
     return 0;
 }
