@@ -3,7 +3,6 @@
 // the status texts and what the canvas shows.
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/uiaction.h>
 
 #include "canvas/canvas_redraw.h"
@@ -13,6 +12,7 @@
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
 #include "graphic/render.h"
+#include "support/canvas_screen.h"
 
 namespace {
 
@@ -74,36 +74,9 @@ protected:
     wxString Status(int field) const { return frame->GetStatusBar()->GetStatusText(field); }
     CellPlane& Plane() const { return *frame->currentPlane; }
 
-    // Reads the visible canvas back from the screen and compares it with the
-    // colours of the current plane (normal or mask view).
-    ::testing::AssertionResult ScreenShowsThePlane() const {
-        const TheFrame& f = *frame;
-        const int z = zoomTable[f.zoomIndex];
-        RefreshViewValues(f);
-        const wxSize client = f.scroller->GetClientSize();
-        const int w = std::min(client.x, f.canvasWidth - viewX),
-                  h = std::min(client.y, f.canvasHeight - viewY);
-        wxBitmap shot(w, h, 24);
-        {
-            wxMemoryDC mem(shot);
-            wxClientDC canvasDc(f.canvas);
-            mem.Blit(0, 0, w, h, &canvasDc, viewX, viewY);
-        }
-        const wxImage image = shot.ConvertToImage();
-        const RenderView view = RenderViewOf(f);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const Rgb want =
-                    PixelColour(*f.currentPlane, view, (viewX + x) / z, (viewY + y) / z, view.ShowsMask());
-                const Rgb got{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
-                if (!(got == want))
-                    return ::testing::AssertionFailure()
-                           << "canvas pixel (" << viewX + x << ", " << viewY + y << ") shows " << int(got.r)
-                           << "," << int(got.g) << "," << int(got.b) << " instead of " << int(want.r) << ","
-                           << int(want.g) << "," << int(want.b);
-            }
-        return ::testing::AssertionSuccess();
-    }
+    // The visible canvas on the screen shows the current plane (normal or
+    // mask view; grids are off).
+    ::testing::AssertionResult ScreenShowsThePlane() const { return ScreenShowsCanvas(*frame); }
 
     wxUIActionSimulator sim;
 };

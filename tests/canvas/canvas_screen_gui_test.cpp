@@ -139,10 +139,6 @@ TEST_F(CanvasOnScreen, DrawPixelShowsThePixel) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The pixels of a raster, for comparing it with itself later.
 std::vector<uint8_t> Pixels(const Raster& r) {
     return std::vector<uint8_t>(r.pixels.get(), r.pixels.get() + r.Stride() * r.height);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "edit/line_walk.h"
 #include "edit/mouse_actions.h"
 #include "edit/undo.h"
 #include "frame/command_ids.h"
@@ -28,10 +29,6 @@
 namespace {
 
 constexpr int X2 = 1, X3 = 2, X4 = 3, X6 = 4, X8 = 5;  // zoom indexes
-
-struct PixelAt {
-    int x, y;
-};
 
 // A graphic whose cells are random, so that every pixel and attribute
 // differs from its neighbours' and any wrong or stale area shows.
@@ -109,7 +106,7 @@ protected:
     // Presses at the first point, moves through the others one pixel at a
     // time, releases at the last and moves there without a button, which
     // ends the stroke.
-    void Drag(const std::vector<PixelAt>& path, int button = wxMOUSE_BTN_LEFT) {
+    void Drag(const std::vector<PixelPoint>& path, int button = wxMOUSE_BTN_LEFT) {
         MoveTo(path[0].x, path[0].y);
         if (realInput)
             sim.MouseDown(button);
@@ -117,8 +114,8 @@ protected:
             SendMouse(button == wxMOUSE_BTN_LEFT ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN, path[0].x, path[0].y,
                       button);
         PumpEvents(60);
-        PixelAt p = path[0];
-        for (const PixelAt& to : path) {
+        PixelPoint p = path[0];
+        for (const PixelPoint& to : path) {
             while (p.x != to.x || p.y != to.y) {
                 p.x += (to.x > p.x) - (to.x < p.x);
                 p.y += (to.y > p.y) - (to.y < p.y);
@@ -153,21 +150,20 @@ protected:
         else
             CanvasKey('-', wxMOD_NONE, '-');
     }
-    // A menu command: its accelerator pressed over the canvas under X11,
-    // the menu event under Wayland.
-    void Command(int id, int key, int modifiers = wxMOD_NONE) {
-        if (realInput) {
-            sim.Char(key, modifiers);
-        } else {
-            wxCommandEvent event(wxEVT_MENU, id);
-            frame->ProcessWindowEvent(event);
-        }
-        PumpEvents(150);
-    }
     // A command that has no key, as a click on its menu item sends it.
     void MenuCommand(int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->ProcessWindowEvent(event);
+        PumpEvents(150);
+    }
+    // A menu command: its accelerator pressed over the canvas under X11,
+    // the menu event under Wayland and for key 0 (no accelerator).
+    void Command(int id, int key, int modifiers = wxMOD_NONE) {
+        if (!realInput || key == 0) {
+            MenuCommand(id);
+            return;
+        }
+        sim.Char(key, modifiers);
         PumpEvents(150);
     }
 
@@ -235,9 +231,9 @@ TEST_F(EditsOnScreen, AClosedSelectionShowsInTheSelectionColoursUntilDiscarded) 
         ASSERT_EQ(f.selectionState, ClosedSelectionState);
         EXPECT_EQ((PlaneRect{f.selX0, f.selY0, f.selX1, f.selY1}), (PlaneRect{6, 4, 21, 18}));
         EXPECT_TRUE(ScreenShowsCanvas(f));
-        for (const PixelAt& p : std::vector<PixelAt>{{6, 4}, {20, 17}, {13, 10}})
+        for (const PixelPoint& p : std::vector<PixelPoint>{{6, 4}, {20, 17}, {13, 10}})
             EXPECT_EQ(ShownAt(p.x, p.y), NormalColour(Plane(), p.x, p.y, true)) << p.x << "," << p.y;
-        for (const PixelAt& p : std::vector<PixelAt>{{5, 4}, {21, 17}, {13, 18}})
+        for (const PixelPoint& p : std::vector<PixelPoint>{{5, 4}, {21, 17}, {13, 18}})
             EXPECT_EQ(ShownAt(p.x, p.y), NormalColour(Plane(), p.x, p.y, false)) << p.x << "," << p.y;
 
         Click(40, 30, wxMOUSE_BTN_RIGHT);  // discards it
@@ -500,10 +496,7 @@ TEST_F(EditsOnScreen, EveryEffectAndItsUndoShowInBothViews) {
                 SCOPED_TRACE(std::string(e.name) + (maskView ? " in mask view" : " on a selection") +
                              " at x" + std::to_string(zoomTable[zoom]));
                 before.emplace_back(Plane().cells, Plane().mask->cells);
-                if (e.key)
-                    Command(e.id, e.key);
-                else
-                    MenuCommand(e.id);
+                Command(e.id, e.key);
                 EXPECT_TRUE(ScreenShowsCanvas(f));
             }
             EXPECT_NE(maskView ? Plane().mask->cells : Plane().cells,

@@ -2,8 +2,8 @@
 // What a user's actions must leave in a graphic, kept apart from the
 // program's own code: frames of 9-byte cells (eight pixel rows, bit 7 the
 // leftmost pixel, then the attribute), and the native file bytes they give.
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct ModelFrame {

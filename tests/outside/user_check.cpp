@@ -2,11 +2,11 @@
 // and mouse through XTest, the screen read back, the files it writes
 // compared byte for byte with what the same actions must give.
 //   user_check SCENARIO BUILD_DIR SOURCE_DIR      (draw, fill-paste, frames, quit)
-#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -222,9 +222,9 @@ public:
 
     std::vector<Rgb> Picture(const ModelFrame& frame) {
         const std::string path = dir + "/expected-picture.brx";
+        const std::vector<uint8_t> bytes = NativeBytes({frame});
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(NativeBytes({frame}).data()),
-                   std::streamsize(NativeBytes({frame}).size()));
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         Graphic g;
         g.LoadFromFile(path);
         Check(g.firstFrame && g.firstFrame->loadedLayers != 0, "the expected picture did not load");

@@ -10,6 +10,7 @@
 #include <wx/image.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -27,6 +28,10 @@ int Shift(unsigned long mask) {
     while (mask && !(mask & 1)) mask >>= 1, ++shift;
     return shift;
 }
+
+// Windows of other programs come and go while the tree is walked: an error
+// about one that has just gone is not a failure.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 bool Screenshot::Save(const std::string& pngPath) const {
@@ -39,10 +44,6 @@ bool Screenshot::Save(const std::string& pngPath) const {
     }
     return image.SaveFile(pngPath, wxBITMAP_TYPE_PNG);
 }
-
-// Windows of other programs come and go while the tree is walked: an error
-// about one that has just gone is not a failure.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 XSession::XSession() {
     XSetErrorHandler(IgnoreXError);
@@ -110,24 +111,23 @@ void XSession::Collect(Window w, int depth, std::vector<std::pair<Window, std::s
     if (children) XFree(children);
 }
 
-bool XSession::HasWindow(const std::string& text) {
+Window XSession::FindWindow(const std::string& text) {
     std::vector<std::pair<Window, std::string>> windows;
     Collect(DefaultRootWindow(display), 3, windows);
     for (const auto& w : windows)
-        if (w.second.find(text) != std::string::npos) return true;
-    return false;
+        if (w.second.find(text) != std::string::npos) return w.first;
+    return 0;
 }
+
+bool XSession::HasWindow(const std::string& text) { return FindWindow(text) != 0; }
 
 Window XSession::WaitWindow(const std::string& text, double seconds) {
     const auto end = Deadline(seconds);
     do {
-        std::vector<std::pair<Window, std::string>> windows;
-        Collect(DefaultRootWindow(display), 3, windows);
-        for (const auto& w : windows)
-            if (w.second.find(text) != std::string::npos) {
-                Settle(250);  // mapped; let the toolkit give it the focus
-                return w.first;
-            }
+        if (const Window w = FindWindow(text)) {
+            Settle(250);  // mapped; let the toolkit give it the focus
+            return w;
+        }
         Sleep(30);
     } while (Clock::now() < end);
     return 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphic/render.h"
+#include "graphic/palette.h"
 
 struct Screenshot {
     int width = 0, height = 0;
@@ -64,6 +64,8 @@ public:
 
 private:
     void Collect(Window w, int depth, std::vector<std::pair<Window, std::string>>& out);
+    // The first top-level window whose title contains text, 0 when none does.
+    Window FindWindow(const std::string& text);
     void SendKey(unsigned code, bool down);
 
     Display* display = nullptr;
