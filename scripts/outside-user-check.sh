@@ -6,4 +6,6 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/user_check" "$2" "$build" "$source_dir"
+source "$source_dir/scripts/displays.sh"
+start_private_xvfb
+"$build/user_check" "$2" "$build" "$source_dir"

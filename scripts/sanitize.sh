@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test suite built with the address and undefined-behaviour sanitizers
-# (GUI tests under Xvfb), then every fuzz corpus replayed once through its
+# (GUI tests under Xvfb, side by side), then every fuzz corpus replayed once through its
 # libFuzzer target. Any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +17,14 @@ export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIXELO_SANITIZE=ON -DBRIXELO_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs" --target core_tests gui_tests
 (cd build-sanitize && ./core_tests --gtest_brief=1)
-(cd build-sanitize && xvfb-run -a -s "-screen 0 1280x1024x24" ./gui_tests --gtest_brief=1)
+# The GUI tests as in scripts/test.sh: one process each, side by side, each
+# on a display of its own.
+(
+  source scripts/displays.sh
+  start_display_pool "$jobs"
+  cd build-sanitize
+  ctest --output-on-failure -j"$jobs" -L '^gui$' --timeout 120
+)
 
 # The fuzz targets need clang; each corpus input runs once (-runs=0).
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIXELO_FUZZ=ON \

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite; the GUI tests get a
-# virtual display from xvfb-run, and the tests that read the screen back run
-# once more under a headless weston (Wayland) of their own.
+# Sets up, builds and runs the whole test suite, one test per process and
+# as many at once as there are cores. Each GUI test runs on a display of its
+# own, taken from a pool of Xvfb servers and headless westons (Wayland) that
+# lives as long as this script; the tests that read the screen back run
+# under both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
+jobs=$(nproc)
+source scripts/displays.sh
+start_display_pool "$jobs"
 cd build
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" --timeout 600
+# A test that hangs fails after two minutes at most (most have one).
+ctest --output-on-failure -j"$jobs" --timeout 120

@@ -1,30 +1,65 @@
 # Sourced by the scripts that run programs under Wayland: starts a private
 # headless weston and sets XDG_RUNTIME_DIR and WAYLAND_DISPLAY for it; it is
 # stopped, and its folder removed, when the calling script exits.
-start_headless_weston() {
-  weston_runtime=$(mktemp -d)
-  chmod 700 "$weston_runtime"
-  export XDG_RUNTIME_DIR=$weston_runtime
-  export WAYLAND_DISPLAY=brixelo-$$
+
+# Starts a weston whose runtime folder is $1 (made private here) and whose
+# socket is $1/$2.
+launch_weston() {
+  local folder=$1 socket=$2
+  chmod 700 "$folder"
   # --debug lets weston-screenshooter take pictures; --idle-time=0 keeps the
   # output awake (asleep it stops repainting, and screenshots hang).
-  weston --backend=headless-backend.so --use-pixman --debug --idle-time=0 --width=1280 --height=1024 \
-    --socket="$WAYLAND_DISPLAY" >"$weston_runtime/weston.log" 2>&1 &
-  weston_pid=$!
-  trap stop_headless_weston EXIT
-  for _ in $(seq 100); do
-    [ -S "$weston_runtime/$WAYLAND_DISPLAY" ] && return 0
-    sleep 0.1
+  XDG_RUNTIME_DIR=$folder weston --backend=headless-backend.so --use-pixman --debug --idle-time=0 \
+    --width=1280 --height=1024 --socket="$socket" >"$folder/weston.log" 2>&1 &
+  echo $! >"$folder/weston.pid"
+}
+
+# Waits, at most 20 s, for the socket of a weston that launch_weston started.
+wait_weston() {
+  local folder=$1 socket=$2
+  for _ in $(seq 400); do
+    [ -S "$folder/$socket" ] && return 0
+    process_alive "$(cat "$folder/weston.pid")" || break
+    sleep 0.05
   done
   echo "weston did not start:" >&2
-  cat "$weston_runtime/weston.log" >&2
+  cat "$folder/weston.log" >&2
   return 1
 }
 
+start_headless_weston() {
+  weston_runtime=$(mktemp -d)
+  export XDG_RUNTIME_DIR=$weston_runtime
+  export WAYLAND_DISPLAY=brixelo-$$
+  launch_weston "$weston_runtime" "$WAYLAND_DISPLAY"
+  trap stop_headless_weston EXIT
+  wait_weston "$weston_runtime" "$WAYLAND_DISPLAY"
+}
+
 stop_headless_weston() {
-  kill "$weston_pid" 2>/dev/null || true
-  wait "$weston_pid" 2>/dev/null || true
+  stop_pid_file "$weston_runtime/weston.pid"
   rm -rf "$weston_runtime"
+}
+
+# The process runs (a zombie that has exited does not).
+process_alive() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
+# Stops the process whose id the file holds: TERM, then KILL after 5 s.
+stop_pid_file() {
+  local pid
+  pid=$(cat "$1" 2>/dev/null) || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 100); do
+    process_alive "$pid" || break
+    sleep 0.05
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 }
 
 # GTK complains on every window that the headless compositor has no seat,

@@ -27,20 +27,35 @@ TEST(DisplayText, ValidTextStaysAndEveryOtherByteIsReplaced) {
     for (const Case& c : cases) EXPECT_EQ(DisplayText(c.bytes).ToStdWstring(), c.shown) << c.bytes;
 }
 
+// The conversions take the locale the process started in (wx keeps its
+// encoding once it has used it): the suite runs both in a UTF-8 locale and
+// with none, which covers each branch.
 TEST(CommandLine, ArgumentsKeepTheirBytesAndTheToolkitsOptionsGo) {
     const std::vector<std::string> raw = {"orvel",     "a.brx", "caf\xE9.brx", "--g-fatal-warnings",
                                           "b\xFF.scr", "c.png"};
-    // What the framework keeps: the convertible arguments, less the
-    // toolkit's own option.
+    // Whether Latin-1 bytes are text depends on the locale: in a UTF-8 one
+    // they are not, and the framework drops those names; in the C locale
+    // every byte is a character and it keeps them. Either way each name
+    // must come through in its own bytes.
+    const bool bytesAreText = wxConvLocal.cMB2WC("caf\xE9.brx").data() != nullptr;
     wxArrayString kept;
-    for (const char* k : {"orvel", "a.brx", "c.png"}) kept.Add(k);
+    for (const std::string& arg : raw)
+        if (arg != "--g-fatal-warnings" &&
+            (bytesAreText || arg.find_first_of("\xE9\xFF") == std::string::npos))
+            kept.Add(wxString(arg.c_str(), wxConvLocal));
     EXPECT_EQ(CommandLineArguments(raw, kept),
-              (std::vector<std::string>{"orvel", "a.brx", "caf\xE9.brx", "b\xFF.scr", "c.png"}));
+              (std::vector<std::string>{"orvel", "a.brx", "caf\xE9.brx", "b\xFF.scr", "c.png"}))
+        << (bytesAreText ? "every byte is text here" : "Latin-1 is not text here");
 
     char* argv[] = {const_cast<char*>("orvel"), const_cast<char*>("caf\xE9.brx"), const_cast<char*>("x.brx")};
     const std::vector<char*> forFramework = ArgumentsForFramework(3, argv);
-    EXPECT_EQ(forFramework, (std::vector<char*>{argv[0], argv[2], nullptr}));
-    EXPECT_EQ(CommandLineArguments({}, kept), (std::vector<std::string>{"orvel", "a.brx", "c.png"}));
+    if (bytesAreText)
+        EXPECT_EQ(forFramework, (std::vector<char*>{argv[0], argv[1], argv[2], nullptr}));
+    else
+        EXPECT_EQ(forFramework, (std::vector<char*>{argv[0], argv[2], nullptr}));
+    wxArrayString plain;
+    for (const char* k : {"orvel", "a.brx", "c.png"}) plain.Add(k);
+    EXPECT_EQ(CommandLineArguments({}, plain), (std::vector<std::string>{"orvel", "a.brx", "c.png"}));
 }
 
 }  // namespace

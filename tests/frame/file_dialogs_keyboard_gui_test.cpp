@@ -9,26 +9,47 @@
 
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
+#include "support/modal_watch.h"
 
 namespace {
 
 class KeyboardDialogs : public FrameTest {
 protected:
-    // Presses key over the canvas; once the dialog it opens has been up for
-    // a moment, types the answer into it.
+    // Presses key over the canvas; once the dialog it opens has the
+    // keyboard, types the answer into it from inside its modal loop, then
+    // waits for it to close. Every wait is bounded: a dialog that does not
+    // come, or does not go, fails the test.
     void PressThenAnswer(int key, int modifiers, std::function<void(wxUIActionSimulator&)> answer) {
         wxUIActionSimulator sim;
         wxTimer timer;
+        wxDialog* pointed = nullptr;
+        int steady = 0;
         bool answered = false;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* dialog = OpenModalDialog();
+            if (!dialog || !OnScreen(*dialog)) return;
+            if (dialog != pointed) {
+                // Without a window manager the keys go where the pointer is.
+                const wxRect rect = ScreenRectOf(*dialog);
+                sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, 8));
+                pointed = dialog;
+                steady = 0;
+                return;
+            }
+            // The chooser fills its fields just after it takes the keyboard.
+            steady = HasKeyboard(*dialog) ? steady + 1 : 0;
+            if (steady < 3) return;
+            timer.Stop();
             answer(sim);
             answered = true;
         });
-        timer.StartOnce(1200);
+        timer.Start(50);
         sim.Char(key, modifiers);
-        PumpEvents(1600);
-        EXPECT_TRUE(answered);
-        PumpEvents(300);
+        EXPECT_TRUE(PumpUntil([&] { return answered; }, 5000)) << "no dialog took the keyboard within 5 s";
+        timer.Stop();
+        EXPECT_TRUE(PumpUntil([] { return OpenModalDialog() == nullptr; }, 5000))
+            << "the dialog stayed open 5 s after its answer";
+        PumpEvents(100);
     }
 
     static void TypeLine(wxUIActionSimulator& sim, const std::string& text) {

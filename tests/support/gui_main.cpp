@@ -13,6 +13,7 @@
 
 #include "files/picture_decoder.h"
 #include "support/gui_harness.h"
+#include "support/modal_watch.h"
 
 namespace {
 class TestApp : public wxApp {
@@ -64,7 +65,10 @@ int main(int argc, char** argv) {
     // wxGTK delivers no paint, scroll or key event to the tests.
     wxEventLoop loop;
     wxEventLoopActivator activate(&loop);
-    const int rc = RUN_ALL_TESTS();
+    const int rc = [] {
+        ModalWatch watch;
+        return RUN_ALL_TESTS();
+    }();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return rc;
