@@ -51,10 +51,13 @@ XSession::XSession() {
 }
 
 XSession::~XSession() {
-    for (pid_t pid : started)
+    for (pid_t pid : std::vector<pid_t>(started))
         if (!Exited(pid)) {
             kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
+            if (!WaitExit(pid, 3)) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
         }
     if (display) XCloseDisplay(display);
 }

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/dcclient.h>
@@ -6,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
@@ -33,8 +35,18 @@ bool TakeScreenshot(const std::string& folder, wxImage& image, std::string& erro
             execlp("weston-screenshooter", "weston-screenshooter", (char*)nullptr);
         _exit(127);
     }
+    // A compositor that stops repainting never answers: give up after 10 s.
     int status = 0;
-    waitpid(child, &status, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            error = "weston-screenshooter took no picture within 10 s";
+            return false;
+        }
+        wxMilliSleep(10);
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = "weston-screenshooter failed (is weston running with --debug?)";
         return false;

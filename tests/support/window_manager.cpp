@@ -43,7 +43,15 @@ WindowManager::WindowManager() {
 WindowManager::~WindowManager() {
     if (started_ == 0) return;
     kill(started_, SIGTERM);
-    waitpid(started_, nullptr, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (waitpid(started_, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(started_, SIGKILL);
+            waitpid(started_, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     PumpEvents(50);
 }
 
