@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # The test suite built with the address and undefined-behaviour sanitizers
-# (GUI tests under Xvfb, side by side), then every fuzz corpus replayed once through its
+# (the GUI tests side by side, each on a display of its own, as in
+# scripts/test.sh), then every fuzz corpus replayed once through its
 # libFuzzer target. Any sanitizer report fails the run.
+# With --build-only it builds both and runs nothing (CI builds them while
+# the main suite runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
+
+# Only the test binaries: the lean variant and the benchmarks add build time
+# and nothing that the tests of the one variant do not already cover; -O1
+# and line tables are all the reports need. The fuzz targets need clang.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DBRIXELO_SANITIZE=ON -DBRIXELO_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs" --target core_tests gui_tests
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIXELO_FUZZ=ON \
+    -DBRIXELO_TESTS=OFF -DBRIXELO_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzz_targets
+[ "${1:-}" = --build-only ] && exit 0
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
 
-# Only the test binaries: the lean variant and the benchmarks add build time
-# and nothing that the tests of the one variant do not already cover.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIXELO_SANITIZE=ON -DBRIXELO_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j"$jobs" --target core_tests gui_tests
 (cd build-sanitize && ./core_tests --gtest_brief=1)
-# The GUI tests as in scripts/test.sh: one process each, side by side, each
-# on a display of its own.
 (
   source scripts/displays.sh
   start_display_pool "$jobs"
@@ -26,10 +34,7 @@ cmake --build build-sanitize -j"$jobs" --target core_tests gui_tests
   ctest --output-on-failure -j"$jobs" -L '^gui$' --timeout 120
 )
 
-# The fuzz targets need clang; each corpus input runs once (-runs=0).
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIXELO_FUZZ=ON \
-    -DBRIXELO_TESTS=OFF -DBRIXELO_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_targets
+# Each corpus input runs once (-runs=0).
 for corpus in tests/fuzz/corpus/*/; do
     target=$(basename "$corpus")
     echo "replaying $corpus through ${target}_fuzz"
