@@ -20,10 +20,36 @@ int CanvasKeyCode(const wxKeyEvent& event) {
     if (typed == '+' || typed == '-') return int(typed);
     return event.GetKeyCode();
 }
+
+// Whether a point in the frame's client coordinates lies on the frame's own
+// background: on no window of its client area (the scroller with its
+// scroll bars, the colour buttons and their labels). The tool bar and the
+// status bar lie outside that area, their rectangles in other coordinates.
+bool OverFrameBackground(const wxFrame& frame, const wxPoint& at) {
+    if (!wxRect(frame.GetClientSize()).Contains(at)) return false;
+    for (const wxWindow* child : frame.GetChildren())
+        if (child != frame.GetToolBar() && child != frame.GetStatusBar() && !child->IsTopLevel() &&
+            child->IsShown() && child->GetRect().Contains(at))
+            return false;
+    return true;
+}
 }  // namespace
 
 void MyWindow::OnMouse(wxMouseEvent& event) {
-    if (!owner || owner->graphicCount == 0) return;
+    if (!owner) return;
+    const bool press = event.ButtonDown() || event.ButtonDClick();
+    if (GetClientRect().Contains(event.GetPosition())) {
+        // GTK gives a plain window the keyboard only through Tab; a press on
+        // the canvas takes it, as a click does on other platforms.
+        if (press && FindFocus() != this) SetFocus();
+    } else if (OverFrameBackground(*owner, owner->ScreenToClient(ClientToScreen(event.GetPosition())))) {
+        // GTK grabs the pointer for the canvas while a button is held, so the
+        // frame's own handler never sees a drag over its background: the
+        // stroke ends here instead, as it does there.
+        heldButton = 0;
+        return;
+    }
+    if (owner->graphicCount == 0) return;
     TheFrame& f = *owner;
     const int z = zoomTable[f.zoomIndex];
     const wxPoint at = event.GetPosition();

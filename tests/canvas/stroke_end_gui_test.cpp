@@ -1,11 +1,25 @@
 // The end of a stroke as wxGTK delivers it: the last motion of a drag comes
 // only after the release and without the button, so the release's own
-// position must finish the line.
+// position must finish the line; a drag over the frame's background, which
+// GTK sends to the canvas, ends the stroke.
 #include <gtest/gtest.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "edit/mouse_actions.h"
 #include "frame/frame_fixture.h"
 #include "graphic/render.h"
+#include "support/canvas_screen.h"
+
+// Last: the X headers define names such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -80,6 +94,132 @@ TEST_F(StrokeEnd, ReleaseWithoutAStrokeDrawsNothing) {
     Send(wxEVT_RIGHT_UP, 6, 6, false, false);
     EXPECT_EQ(f.selectionState, 1);
     EXPECT_EQ(f.selX0, 1);
+}
+
+// Real drags that leave the canvas and come back, sent through the X server.
+class DragOut : public FrameTest {
+protected:
+    TheFrame& Open() {
+        TheFrame& f = Start(Settings + "Cursor_Mode=0;\n");
+        f.RegisterGraphic(new Graphic(16, 16, false, 1), false);
+        f.ShowCurrentGraphic();
+        FocusCanvas(f);
+        return f;
+    }
+    // Screen positions: the middle of plane pixel (x, y), and a point in the
+    // frame's client coordinates.
+    wxPoint Pixel(int x, int y) const {
+        const int z = zoomTable[frame->zoomIndex];
+        return frame->canvas->ClientToScreen(wxPoint(x * z + z / 2, y * z + z / 2));
+    }
+    wxPoint InFrame(int x, int y) const { return frame->ClientToScreen(wxPoint(x, y)); }
+
+    // Whether a point in the frame's client coordinates is on its own
+    // background: on no window of the client area.
+    bool FrameBackground(const wxPoint& at) const {
+        if (!wxRect(frame->GetClientSize()).Contains(at)) return false;
+        for (const wxWindow* child : frame->GetChildren())
+            if (child != frame->GetToolBar() && child != frame->GetStatusBar() && !child->IsTopLevel() &&
+                child->IsShown() && child->GetRect().Contains(at))
+                return false;
+        return true;
+    }
+
+    // The pointer moved as a device moves it (the simulator waits for each
+    // motion to arrive, which makes long paths slow).
+    static void MovePointer(const wxPoint& p) {
+        Display* display = gdk_x11_get_default_xdisplay();
+        XTestFakeMotionEvent(display, -1, p.x, p.y, CurrentTime);
+        XFlush(display);
+    }
+
+    // A press at the first point, the pointer moved through the others a
+    // few screen pixels at a time with a pause at each, and a release at
+    // the last.
+    void Drag(const std::vector<wxPoint>& path) {
+        sim.MouseMove(path[0]);
+        PumpEvents(40);
+        sim.MouseDown();
+        PumpEvents(60);
+        wxPoint p = path[0];
+        for (size_t i = 1; i < path.size(); ++i) {
+            while (p != path[i]) {
+                p.x += std::clamp(path[i].x - p.x, -3, 3);
+                p.y += std::clamp(path[i].y - p.y, -3, 3);
+                MovePointer(p);
+                PumpEvents(5);
+            }
+            PumpEvents(60);
+        }
+        sim.MouseUp();
+        PumpEvents(60);
+        sim.MouseMove(path.back() + wxPoint(1, 0));  // an event without buttons
+        PumpEvents(60);
+    }
+
+    std::set<std::pair<int, int>> InkPixels() const {
+        std::set<std::pair<int, int>> ink;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (frame->currentPlane->Pixel(x, y)) ink.emplace(x, y);
+        return ink;
+    }
+
+    wxUIActionSimulator sim;
+};
+
+// Row 5 from x 3 to 0 and row 9 from 0 to 3: the drag leaves the canvas on
+// its left edge and comes back there (pausing on the edge pixels, as GTK
+// merges the motions of a fast hand).
+std::set<std::pair<int, int>> LeftRows() {
+    std::set<std::pair<int, int>> ink;
+    for (int x = 0; x <= 3; ++x) ink.emplace(x, 5), ink.emplace(x, 9);
+    return ink;
+}
+
+TEST_F(DragOut, ADragOverTheFramesMarginEndsTheStroke) {
+    TheFrame& f = Open();
+    // The scroller's left margin: frame background all the way down.
+    const int margin = f.scroller->GetRect().x / 2;
+    const int y5 = f.ScreenToClient(Pixel(0, 5)).y, y9 = f.ScreenToClient(Pixel(0, 9)).y;
+    ASSERT_TRUE(FrameBackground({margin, y5}) && FrameBackground({margin, y9}))
+        << "no margin at x " << margin;
+    Drag({Pixel(3, 5), Pixel(0, 5), InFrame(margin, y5), InFrame(margin, y9), Pixel(0, 9), Pixel(3, 9)});
+    EXPECT_EQ(InkPixels(), LeftRows());
+    EXPECT_EQ(f.canvas->heldButton, 0);
+    EXPECT_EQ(f.undoCount, 1);  // the stroke that came back took no step of its own
+    EXPECT_TRUE(ScreenShowsCanvas(f));
+}
+
+TEST_F(DragOut, ADragOverTheBackgroundBesideTheColourButtonsEndsTheStroke) {
+    TheFrame& f = Open();
+    const int margin = f.scroller->GetRect().x / 2;
+    const wxRect label = f.inkLabel->GetRect();
+    const wxPoint beside(label.x / 2, label.y + label.height / 2);
+    ASSERT_TRUE(FrameBackground(beside)) << "the ink row leaves no background on its left";
+    const int y5 = f.ScreenToClient(Pixel(0, 5)).y, y9 = f.ScreenToClient(Pixel(0, 9)).y;
+    // Down the margin, along the ink row to the point and back, up the margin.
+    Drag({Pixel(3, 5), Pixel(0, 5), InFrame(margin, y5), InFrame(margin, beside.y),
+          InFrame(beside.x, beside.y), InFrame(margin, beside.y), InFrame(margin, y9), Pixel(0, 9),
+          Pixel(3, 9)});
+    EXPECT_EQ(InkPixels(), LeftRows());
+    EXPECT_EQ(f.canvas->heldButton, 0);
+    EXPECT_TRUE(ScreenShowsCanvas(f));
+}
+
+TEST_F(DragOut, ADragOverTheScrollersOwnAreaGoesOnAlongALine) {
+    TheFrame& f = Open();
+    // Right of the canvas, inside the scroller: still the canvas's area.
+    const wxRect scroller = f.scroller->GetScreenRect();
+    const int right = f.canvas->GetScreenRect().GetRight() + 20;
+    ASSERT_LT(right, scroller.GetRight() - 20) << "the scroller is no wider than the canvas";
+    Drag({Pixel(12, 5), Pixel(15, 5), wxPoint(right, Pixel(15, 5).y), wxPoint(right, Pixel(15, 9).y),
+          Pixel(15, 9), Pixel(12, 9)});
+    std::set<std::pair<int, int>> want;
+    for (int x = 12; x <= 15; ++x) want.emplace(x, 5), want.emplace(x, 9);
+    for (int y = 6; y <= 8; ++y) want.emplace(15, y);  // the join
+    EXPECT_EQ(InkPixels(), want);
+    EXPECT_EQ(f.undoCount, 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The real program driven as a user drives it, under an X display: keys
 // and mouse through XTest, the screen read back, the files it writes
 // compared byte for byte with what the same actions must give.
-//   user_check SCENARIO BUILD_DIR SOURCE_DIR      (draw, fill-paste, frames, quit)
+//   user_check SCENARIO BUILD_DIR SOURCE_DIR      (draw, fill-paste, frames, quit, focus)
 #include <unistd.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/export_stream.h"
@@ -74,6 +75,34 @@ std::vector<std::pair<int, int>> FindPicture(const Screenshot& shot, const std::
             for (int y = 0; y < h && same; ++y)
                 for (int x = 0; x < w && same; ++x)
                     same = shot.At(ox + x, oy + y) == want[size_t(y) * size_t(w) + size_t(x)];
+            if (same) found.emplace_back(ox, oy);
+        }
+    return found;
+}
+
+// A picture from the resources, and which of its pixels are see-through
+// (the toolkit draws the button's own background there).
+struct ResourcePicture {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    std::vector<bool> opaque;
+};
+
+// Where a picture's opaque pixels lie on the screen: every offset at which
+// they all match.
+std::vector<std::pair<int, int>> FindOpaquePicture(const Screenshot& shot, const ResourcePicture& want) {
+    size_t first = 0;
+    while (first < want.pixels.size() && !want.opaque[first]) ++first;
+    std::vector<std::pair<int, int>> found;
+    if (first == want.pixels.size()) return found;
+    const int fx = int(first) % want.width, fy = int(first) / want.width;
+    for (int oy = 0; oy + want.height <= shot.height; ++oy)
+        for (int ox = 0; ox + want.width <= shot.width; ++ox) {
+            if (!(shot.At(ox + fx, oy + fy) == want.pixels[first])) continue;
+            bool same = true;
+            for (size_t i = first; i < want.pixels.size() && same; ++i)
+                same = !want.opaque[i] ||
+                       shot.At(ox + int(i) % want.width, oy + int(i) / want.width) == want.pixels[i];
             if (same) found.emplace_back(ox, oy);
         }
     return found;
@@ -211,6 +240,26 @@ public:
         std::sort(found.begin(), found.end(), [](auto a, auto b) { return a.second < b.second; });
         return {found[size_t(row)].first + image.GetWidth() / 2,
                 found[size_t(row)].second + image.GetHeight() / 2};
+    }
+
+    // The centre of the tool that shows picture name.
+    std::pair<int, int> Tool(const std::string& name) {
+        wxImage image;
+        Check(image.LoadFile(sourceDir + "/resources/" + name + ".xpm", wxBITMAP_TYPE_XPM),
+              "no picture " + name);
+        ResourcePicture want;
+        want.width = image.GetWidth();
+        want.height = image.GetHeight();
+        for (int y = 0; y < want.height; ++y)
+            for (int px = 0; px < want.width; ++px) {
+                want.pixels.push_back(Rgb{image.GetRed(px, y), image.GetGreen(px, y), image.GetBlue(px, y)});
+                want.opaque.push_back(!image.IsTransparent(px, y));
+            }
+        Screenshot shot = x.Shoot();
+        const auto found = FindOpaquePicture(shot, want);
+        if (found.size() != 1)
+            Fail(shot, "the tool " + name + " shows " + std::to_string(found.size()) + " times");
+        return {found[0].first + want.width / 2, found[0].second + want.height / 2};
     }
 
     [[noreturn]] void Fail(const Screenshot& shot, const std::string& what) {
@@ -403,6 +452,81 @@ void Frames(Session& s) {
     CheckBytes(s.SaveThrough(SaveTitle, bin, stream.size()), stream, "the exported frames.bin");
 }
 
+// Pixel mode at zoom x4 without grids; every colour transparent until a button picks one.
+const char* const FocusSettings = "Zoom=3;\nAutoZoom=0;\nCursor_Mode=0;\nPixel_grid=0;\nCharacter_grid=0;\n";
+
+// The canvas keys after the focus went to a colour button or a tool: a
+// press on the canvas (left, right, double) brings them back and still
+// does its action.
+void Focus(Session& s) {
+    ModelFrame f(16, 16);
+    // The canvas has the keyboard from the start, with no click: the new
+    // graphic shows at the zoom the key chose.
+    s.x.Type("+");
+    s.zoom = 6;
+    s.NewGraphic(16, 16);
+    s.x.Type("-");
+    s.zoom = 4;
+    s.Locate(f);
+
+    const auto paint = [&f](int x, int y, bool ink, int colour) {
+        f.Put(x, y, ink);
+        f.Attr(x / 8, y / 8) = uint8_t((f.Attr(x / 8, y / 8) & 0xF8) | colour);
+    };
+    auto [bx, by] = s.ColourButton("color2", 0);
+    s.x.Click(bx, by, 1);
+    s.Click(3, 3, 1), paint(3, 3, true, 2);
+    s.x.Type("+");
+    s.zoom = 6;
+    s.Locate(f);  // found only at the new size
+    s.ExpectCanvas(f, "after ink 2, a click on the canvas and '+'");
+
+    std::tie(bx, by) = s.ColourButton("color5", 0);
+    s.x.Click(bx, by, 1);
+    s.Click(3, 3, 3), paint(3, 3, false, 5);
+    s.x.Type("-");
+    s.zoom = 4;
+    s.Locate(f);
+    s.ExpectCanvas(f, "after ink 5, a right click on the canvas and '-'");
+
+    std::tie(bx, by) = s.ColourButton("color6", 0);
+    s.x.Click(bx, by, 1);
+    const auto [dx, dy] = s.At(12, 12);
+    s.x.MoveTo(dx, dy);
+    s.x.Settle(30);
+    for (int i = 0; i < 2; ++i) s.x.Press(1), s.x.Settle(20), s.x.Release(1), s.x.Settle(20);
+    paint(12, 12, true, 6);
+    s.x.Type("+");
+    s.zoom = 6;
+    s.Locate(f);
+    s.ExpectCanvas(f, "after ink 6, a double click on the canvas and '+'");
+
+    // A tool, then the canvas, then a letter and an arrow key.
+    const auto [tx, ty] = s.Tool("fra_prev");  // the first frame already: nothing happens
+    s.x.Click(tx, ty, 1);
+    s.Click(10, 2, 1), paint(10, 2, true, 6);
+    s.ExpectCanvas(f, "after a tool and a click on the canvas");
+    s.x.Key("n");
+    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0,
+          "N after a tool and the canvas inserted no frame");
+    s.ExpectCanvas(ModelFrame(16, 16), "on the inserted frame");
+    s.x.Click(tx, ty, 1);
+    Check(s.x.WaitWindow("NEW01 - [1/2]", WindowWait) != 0, "the tool did not select frame 1");
+    s.Click(0, 15, 1), paint(0, 15, true, 6);
+    s.x.Key("Right");
+    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0, "RIGHT after a tool and the canvas did nothing");
+    s.x.Key("Left");
+    Check(s.x.WaitWindow("NEW01 - [1/2]", WindowWait) != 0, "LEFT after a tool and the canvas did nothing");
+    s.x.Key("3");  // attribute mode: a left click paints only the cell
+    s.Click(9, 9, 1), f.Attr(1, 1) = uint8_t((f.Attr(1, 1) & 0xF8) | 6);
+    s.ExpectCanvas(f, "after '3' and a click in attribute mode");
+
+    s.x.Key("ctrl+s");
+    const std::string path = s.dir + "/focus.brx";
+    const std::vector<uint8_t> want = NativeBytes({f, ModelFrame(16, 16)});
+    CheckBytes(s.SaveThrough(SaveTitle, path, want.size()), want, "the saved focus.brx");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -410,14 +534,13 @@ int main(int argc, char** argv) {
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxXPMHandler);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: user_check draw|fill-paste|frames|quit BUILD_DIR SOURCE_DIR\n");
+        std::fprintf(stderr, "usage: user_check draw|fill-paste|frames|quit|focus BUILD_DIR SOURCE_DIR\n");
         return 2;
     }
     const std::map<std::string, std::pair<const char*, std::function<void(Session&)>>> scenarios = {
-        {"draw", {DrawSettings, Draw}},
-        {"fill-paste", {FillPasteSettings, FillPaste}},
-        {"quit", {QuitSettings, Quit}},
-        {"frames", {FramesSettings, Frames}},
+        {"draw", {DrawSettings, Draw}},    {"fill-paste", {FillPasteSettings, FillPaste}},
+        {"quit", {QuitSettings, Quit}},    {"frames", {FramesSettings, Frames}},
+        {"focus", {FocusSettings, Focus}},
     };
     const auto scenario = scenarios.find(argv[1]);
     if (scenario == scenarios.end()) {
