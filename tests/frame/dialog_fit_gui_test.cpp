@@ -119,6 +119,7 @@ protected:
     // Runs open, which shows one dialog; once it is on the screen check
     // runs on it, then Escape closes it.
     static void ShowAndClose(const std::function<void()>& open, const std::function<void(wxDialog&)>& check) {
+        ModalWatchdog watchdog;
         ModalAnswer answer({[check](wxDialog& d) {
             PumpEvents(400);
             check(d);
@@ -203,6 +204,9 @@ TEST_F(DialogFit, NoDialogPutsAnythingOnGtksLog) {
          [] { wxMessageBox("Can't open more than 12 graphics", "Brixelo_QX", wxOK | wxCENTRE); }},
         {"Load", [&] { Command(IdLoad); }},
         {"Save", [&] { Command(IdSave); }},
+        {"Export Image", [&] { Command(IdExportImage); }},
+        {"Export Data", [&] { Command(IdExportData); }},
+        {"Binary Import", [&] { Command(IdBinaryImport); }},
     };
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.what);

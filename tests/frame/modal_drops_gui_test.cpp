@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/command_ids.h"
+#include "frame/dismiss_dialog.h"
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
 #include "support/x_drop.h"
@@ -99,6 +100,7 @@ TEST_F(ModalDrops, ADropDuringNewIsRefusedAndOkMakesTheTwelfth) {
             EXPECT_EQ(f.graphicCount, 11);
             PressEnterIn(d);
         }});
+        ModalWatchdog watchdog;
         Command(IdNew);
     }
     ASSERT_EQ(f.graphicCount, 12);
@@ -133,6 +135,7 @@ TEST_F(ModalDrops, AddingHoldsTheLimitWhateverTheGraphicCameBy) {
             EXPECT_EQ(f.graphicCount, 12);
             PressEnterIn(d);
         }});
+        ModalWatchdog watchdog;
         Command(IdNew);
     }
     EXPECT_EQ(f.graphicCount, 12);
@@ -193,11 +196,46 @@ TEST_F(ModalDrops, ADropDuringClosesQuestionIsRefused) {
             EXPECT_EQ(response, GTK_RESPONSE_OK);
             if (response == GTK_RESPONSE_NONE) gtk_dialog_response(box, GTK_RESPONSE_CANCEL);
         }});
+        ModalWatchdog watchdog;
         Command(IdCloseGraphic);
         EXPECT_EQ(answer.shown, 1u);
     }
     ASSERT_EQ(f.graphicCount, 1);
     EXPECT_EQ(f.currentGraphic->name, "kept");
+    EXPECT_TRUE(reports.messages.empty());
+}
+
+// Every kind of modal window holds drops off: a file chooser, a text and a
+// number entry, a parentless message box, and a dialog built here.
+TEST_F(ModalDrops, EveryKindOfModalDialogRefusesDrops) {
+    TheFrame& f = Open("\n", 1);
+    Command(IdInsertNextFrame);
+    const std::string path = NativeFile("dropped.brx");
+    const struct {
+        const char* what;
+        int command;
+    } dialogs[] = {
+        {"Load", IdLoad},
+        {"Rename", IdRename},
+        {"Go to frame", IdGoToFrame},
+        {"About", IdAbout},
+        {"Output options", IdOutputOptions},
+    };
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog.what);
+        ModalAnswer answer({[&](wxDialog& d) {
+            PumpEvents(300);
+            const DropOutcome drop = DropFilesOn(*f.scroller, {path});
+            EXPECT_TRUE(drop.statusSeen) << "the window never answered the drag";
+            EXPECT_FALSE(drop.accepted);
+            EXPECT_FALSE(drop.dataAsked);
+            DismissWithEscape(d);
+        }});
+        ModalWatchdog watchdog;
+        Command(dialog.command);
+    }
+    EXPECT_EQ(f.graphicCount, 1);
+    EXPECT_EQ(f.frameCount, 2);
     EXPECT_TRUE(reports.messages.empty());
 }
 
