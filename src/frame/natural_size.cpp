@@ -13,6 +13,7 @@ namespace {
 // size is only known roughly.
 constexpr int TitleBarSquares = 5;
 constexpr int TitleSquareMargin = 6;
+
 // The height of a list's rows as the tree view will lay them out.
 int RowsHeight(GtkTreeView* tree) {
     GtkTreeModel* model = gtk_tree_view_get_model(tree);
@@ -31,6 +32,7 @@ int RowsHeight(GtkTreeView* tree) {
     }
     return height;
 }
+
 }  // namespace
 
 wxSize NaturalSize(wxWindow& control) {

@@ -89,8 +89,8 @@ void TheFrame::ShowOutputOptions() {
     auto* sortGroup = new wxStaticBoxSizer(wxVERTICAL, &dialog, Text("Byte sort priority"));
     sortList = new wxListBox(sortGroup->GetStaticBox(), IdSortList, wxDefaultPosition, SortListSize,
                              sortTexts, wxLB_SINGLE);
-    // On GTK 80 × 75 pixels show three of the five rows; the group is made
-    // wide enough for its whole label.
+    // On GTK 80 × 75 pixels show only some of the five rows; the group is
+    // made wide enough for its whole label.
     AtLeastNatural(*sortList, SortListSize);
     sortGroup->SetMinSize(wxSize(NaturalSize(*sortGroup->GetStaticBox()).x, -1));
     auto* moveUp = new wxButton(&dialog, IdSortMoveUp, Text("Move up"));
