@@ -58,3 +58,10 @@ wxString DisplayText(const std::string& text) {
     }
     return wxString(wide);
 }
+
+wxString MenuLabelText(const std::string& name) {
+    wxString label = DisplayText(name);
+    label.Replace("&", "&&");
+    label.Replace("\t", " ");
+    return label;
+}

@@ -10,6 +10,10 @@
 // Valid UTF-8 sequences as they are; every byte that is not part of one
 // becomes the replacement character U+FFFD, so a name never shows as empty.
 wxString DisplayText(const std::string& text);
+// A name as a menu entry shows it whole: the menu takes "&" as its mnemonic
+// mark and a tab as the start of the entry's key, so "&" is doubled and a
+// tab shows as a blank.
+wxString MenuLabelText(const std::string& name);
 
 // A literal text of the program through the translation lookup; an empty
 // text stays empty (the lookup of "" could yield a catalogue header).

@@ -10,6 +10,7 @@
 #include "edit/effects.h"
 #include "frame/dialog_keys.h"
 #include "frame/display_text.h"
+#include "frame/natural_size.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
@@ -47,6 +48,7 @@ void TheFrame::ShowEffectsOptions() {
     dialog.SetAutoLayout(true);
     dialog.SetSizer(effectsTopSizer);
     effectsTopSizer->Fit(&dialog);
+    WideEnoughForTitle(dialog);
     dialog.Centre(wxBOTH);
     effectsTargetBox->SetFocus();
     PressOkOnEnter(dialog);

@@ -10,6 +10,7 @@
 #include "files/path_names.h"
 #include "frame/command_ids.h"
 #include "frame/display_text.h"
+#include "frame/natural_size.h"
 #include "frame/new_graphic_dialog.h"
 #include "frame/open_graphics.h"
 #include "frame/the_frame.h"
@@ -114,9 +115,9 @@ void TheFrame::OnNew(wxCommandEvent&) {
     newSizeXSpin = newSizeYSpin = nullptr;
     newTopSizer = newButtonSizer = nullptr;
     if (result != wxID_OK) return;
-    auto* graphic = new Graphic(width, height, false, newGraphicCounter);
-    newGraphicCounter = (newGraphicCounter + 1) % NewCounterWrap;
-    AddGraphic(graphic, false);
+    // The counter moves on only for a graphic that was added.
+    if (AddGraphic(new Graphic(width, height, false, newGraphicCounter), false))
+        newGraphicCounter = (newGraphicCounter + 1) % NewCounterWrap;
 }
 
 void TheFrame::OnLoad(wxCommandEvent&) { OpenOneFile(*this, loadCommand); }
@@ -164,6 +165,9 @@ void TheFrame::OnRename(wxCommandEvent&) {
     if (graphicCount == 0) return;
     wxTextEntryDialog dialog(this, Text("Enter new name"), Text("Rename File"), wxEmptyString,
                              wxOK | wxCANCEL, wxDefaultPosition);
+    // wx gives the name field less height than GTK's entry takes.
+    for (wxWindow* child : dialog.GetChildren())
+        if (dynamic_cast<wxTextCtrl*>(child)) RefitToNatural(dialog, child);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return;
     currentGraphic->name = dialog.GetValue().utf8_string();

@@ -9,6 +9,7 @@
 #include "frame/command_ids.h"
 #include "frame/dialog_keys.h"
 #include "frame/display_text.h"
+#include "frame/natural_size.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
@@ -18,8 +19,11 @@ constexpr int Border = 5;
 constexpr int ItemFlags = wxALIGN_CENTER | wxALL;
 
 wxSpinCtrl* SizeSpin(wxDialog& dialog, int id, int value) {
-    return new wxSpinCtrl(&dialog, id, wxString::Format("%d", value), wxDefaultPosition,
-                          wxSize(SpinWidth, -1), 0, NewSizeMin, NewSizeMax, value);
+    auto* spin = new wxSpinCtrl(&dialog, id, wxString::Format("%d", value), wxDefaultPosition,
+                                wxSize(SpinWidth, -1), 0, NewSizeMin, NewSizeMax, value);
+    // GTK's field with its two buttons needs more than the 100 pixels.
+    AtLeastNatural(*spin, wxSize(SpinWidth, -1));
+    return spin;
 }
 }  // namespace
 
@@ -46,6 +50,7 @@ void BuildNewGraphicDialog(TheFrame& frame, wxDialog& dialog) {
     dialog.SetAutoLayout(true);
     dialog.SetSizer(frame.newTopSizer);
     frame.newTopSizer->Fit(&dialog);
+    WideEnoughForTitle(dialog);
     dialog.Centre(wxBOTH);
 
     ok->SetDefault();

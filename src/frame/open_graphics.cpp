@@ -2,6 +2,7 @@
 // one, the window title, the zoom fit and the canvas size.
 #include "frame/open_graphics.h"
 
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 
@@ -34,6 +35,18 @@ void DropSelectionHighlight(TheFrame& f) {
     f.RenderCells(f.selX0 / 8, f.selY0 / 8, (f.selX1 + 7) / 8, (f.selY1 + 7) / 8);
 }
 
+// Any modal window on the screen: wx's dialogs, its native message boxes and
+// file choosers, and GTK's own questions all make their window modal while
+// they run.
+bool ModalWindowShown() {
+    GList* windows = gtk_window_list_toplevels();
+    bool shown = false;
+    for (GList* w = windows; w && !shown; w = w->next)
+        shown = gtk_window_get_modal(GTK_WINDOW(w->data)) && gtk_widget_get_visible(GTK_WIDGET(w->data));
+    g_list_free(windows);
+    return shown;
+}
+
 }  // namespace
 
 void ShowLimitMessage() { Report(Tr("Can't open more than 12 graphics"), Tr("Brixelo_QX")); }
@@ -64,7 +77,7 @@ bool RegisterFileList(TheFrame& frame, const std::vector<std::string>& names) {
             break;
         }
         if (Graphic* graphic = LoadGraphicFile(frame, name)) {
-            frame.RegisterGraphic(graphic, true);
+            if (!frame.RegisterGraphic(graphic, true)) break;  // it has shown the limit message
             opened = true;
         }
     }
@@ -85,9 +98,16 @@ void TheFrame::OpenFiles(const wxArrayString& names) {
     if (RegisterFileList(*this, narrow)) ShowCurrentGraphic();
 }
 
+wxDragResult DnDFile::OnDragOver(wxCoord x, wxCoord y, wxDragResult def) {
+    return ModalWindowShown() ? wxDragNone : wxFileDropTarget::OnDragOver(x, y, def);
+}
+
+bool DnDFile::OnDrop(wxCoord x, wxCoord y) { return !ModalWindowShown() && wxFileDropTarget::OnDrop(x, y); }
+
 bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames) {
+    if (ModalWindowShown()) return false;
     owner->OpenFiles(filenames);
-    return true;  // a drop is always accepted
+    return true;  // otherwise a drop is always accepted
 }
 
 void TheFrame::UpdateTitle() {
@@ -97,9 +117,7 @@ void TheFrame::UpdateTitle() {
 }
 
 wxString TheFrame::GraphicMenuLabel(int slot) const {
-    // A menu label takes "&" as the mnemonic mark; the name is shown whole.
-    wxString label = NameText(graphics[slot]->name);
-    label.Replace("&", "&&");
+    wxString label = MenuLabelText(graphics[slot]->name);
     label << "\tCtrl-F" << (slot + 1);
     return label;
 }
@@ -130,7 +148,15 @@ void TheFrame::ResizeCanvas() {
     resizingCanvas = 0;
 }
 
-void TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
+bool TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
+    // The callers test the limit first; this holds it for any path that
+    // did not, since a thirteenth slot does not exist.
+    if (graphicCount >= MaxOpenGraphics) {
+        ShowLimitMessage();
+        ForgetImport(*this, graphic);
+        delete graphic;
+        return false;
+    }
     graphics[graphicCount] = graphic;
     currentSlot = graphicCount;
     ++graphicCount;
@@ -160,6 +186,7 @@ void TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
     RenderView view = RenderViewOf(*this);
     view.useMask = graphic->layers - 1;
     RenderPlaneCells(*currentPlane, view, 0, 0, planeWidthChars, planeHeightChars);
+    return true;
 }
 
 void TheFrame::ShowCurrentGraphic() {
@@ -177,9 +204,10 @@ void TheFrame::ShowCurrentGraphic() {
     RedrawCanvas(dc, true);
 }
 
-void TheFrame::AddGraphic(Graphic* graphic, bool fitZoom) {
-    RegisterGraphic(graphic, fitZoom);
+bool TheFrame::AddGraphic(Graphic* graphic, bool fitZoom) {
+    if (!RegisterGraphic(graphic, fitZoom)) return false;
     ShowCurrentGraphic();
+    return true;
 }
 
 void TheFrame::MakeGraphicCurrent(int slot) {

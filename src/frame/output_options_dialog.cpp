@@ -18,6 +18,7 @@
 #include "frame/command_ids.h"
 #include "frame/dialog_keys.h"
 #include "frame/display_text.h"
+#include "frame/natural_size.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
@@ -88,6 +89,10 @@ void TheFrame::ShowOutputOptions() {
     auto* sortGroup = new wxStaticBoxSizer(wxVERTICAL, &dialog, Text("Byte sort priority"));
     sortList = new wxListBox(sortGroup->GetStaticBox(), IdSortList, wxDefaultPosition, SortListSize,
                              sortTexts, wxLB_SINGLE);
+    // On GTK 80 × 75 pixels show only some of the five rows; the group is
+    // made wide enough for its whole label.
+    AtLeastNatural(*sortList, SortListSize);
+    sortGroup->SetMinSize(wxSize(NaturalSize(*sortGroup->GetStaticBox()).x, -1));
     auto* moveUp = new wxButton(&dialog, IdSortMoveUp, Text("Move up"));
     auto* moveDown = new wxButton(&dialog, IdSortMoveDown, Text("Move Down"));
     auto check = [&dialog](int id, const char* label) { return new wxCheckBox(&dialog, id, Text(label)); };
@@ -147,6 +152,7 @@ void TheFrame::ShowOutputOptions() {
 
     dialog.SetSizer(top);
     top->Fit(&dialog);
+    WideEnoughForTitle(dialog);
     // Without the blocking of events at the dialog, the Move up and Move
     // Down clicks travel on to this window's event table.
     dialog.SetExtraStyle(0);

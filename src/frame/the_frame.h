@@ -64,7 +64,9 @@ public:
     void OnFlashButton(wxCommandEvent& event);
 
     // --- Open graphics ------------------------------------------------------
-    void RegisterGraphic(Graphic* graphic, bool fitZoom);
+    // Takes ownership of graphic. With twelve open it is refused: the limit
+    // message, the graphic deleted, false.
+    bool RegisterGraphic(Graphic* graphic, bool fitZoom);
     void ShowCurrentGraphic();
     void UpdateTitle();
     wxString GraphicMenuLabel(int slot) const;
@@ -123,7 +125,7 @@ public:
     wxBoxSizer* effectsButtonSizer = nullptr;
 
     // --- File commands: new, load, import, save, rename, close, quit -----
-    void AddGraphic(Graphic* graphic, bool fitZoom);
+    bool AddGraphic(Graphic* graphic, bool fitZoom);
     void MakeGraphicCurrent(int slot);
     void OnSelectGraphic(wxCommandEvent& event);
     void OnCloseGraphic(wxCommandEvent& event);
@@ -277,9 +279,13 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// GTK delivers drops while a modal dialog runs, under the commands that
+// opened it: the drop target refuses them until every modal dialog is gone.
 class DnDFile : public wxFileDropTarget {
 public:
     explicit DnDFile(TheFrame* owner) : owner(owner) {}
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
+    bool OnDrop(wxCoord x, wxCoord y) override;
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& filenames) override;
 
     TheFrame* owner;

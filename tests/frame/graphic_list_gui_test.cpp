@@ -1,6 +1,7 @@
 // Selecting and closing open graphics: the slots, the File-menu entries and
 // their keys, the warning, and the window after the last one is closed.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/uiaction.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "frame/dialog_answers.h"
 #include "frame/frame_fixture.h"
 #include "graphic/palette.h"
+#include "support/wx_print.h"
 
 namespace {
 
@@ -210,17 +212,37 @@ TEST_F(GraphicList, CloseAsksOnlyForAModifiedGraphicWithTheWarningOn) {
     EXPECT_EQ(f.graphicCount, 0);
 }
 
-// The menu takes "&" as its mnemonic mark: a name holding one is doubled in
-// the label and shown whole, in the title too.
-TEST_F(GraphicList, NamesWithAnAmpersandAreShownWhole) {
-    TheFrame& f = Start("\n");
-    auto* g = new Graphic(8, 8, false, 1);
-    g->name = "Tom & Jerry";
-    f.AddGraphic(g, false);
-    wxMenuItem* item = f.fileMenu->FindItem(IdFirstGraphicEntry);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->GetItemLabel(), "Tom && Jerry\tCtrl-F1");
-    EXPECT_EQ(item->GetItemLabelText(), "Tom & Jerry");
-    EXPECT_EQ(f.GetTitle(), "Tom & Jerry");
+// The menu takes "&" as its mnemonic mark and a tab as the start of the
+// entry's key: a name holding either shows whole in its entry (a tab as a
+// blank), its key still selects it, and the title shows the name.
+TEST_F(GraphicList, NamesWithMenuMarksAreShownWhole) {
+    struct Case {
+        std::string name;
+        wxString label, shown;
+    };
+    const Case cases[] = {
+        {"Tom & Jerry", "Tom && Jerry\tCtrl-F1", "Tom & Jerry"},
+        {"tab\there", "tab here\tCtrl-F1", "tab here"},
+        {"a\t&\tb", "a && b\tCtrl-F1", "a & b"},
+    };
+    for (const Case& c : cases) {
+        TheFrame& f = Start("\n");
+        auto* g = new Graphic(8, 8, false, 1);
+        g->name = c.name;
+        f.AddGraphic(g, false);
+        f.AddGraphic(new Graphic(8, 8, false, 2), false);
+        wxMenuItem* item = f.fileMenu->FindItem(IdFirstGraphicEntry);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetItemLabel(), c.label) << c.name;
+        EXPECT_EQ(item->GetItemLabelText(), c.shown) << c.name;
+        EXPECT_EQ(wxString::FromUTF8(gtk_menu_item_get_label(GTK_MENU_ITEM(item->GetMenuItem()))), c.shown);
+
+        FocusCanvas(f);
+        wxUIActionSimulator().Char(WXK_F1, wxMOD_CONTROL);
+        PumpEvents(200);
+        EXPECT_EQ(f.currentSlot, 0) << c.name << ": Ctrl+F1 did not select it";
+        EXPECT_EQ(f.GetTitle(), wxString::FromUTF8(c.name));
+        DestroyFrame();
+    }
 }
 }  // namespace
