@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <memory>
 
@@ -10,10 +12,17 @@
 
 namespace {
 // Every top-level window is disabled, so GTK drops the keys, clicks, drops
-// and close requests sent to it; repaints still go through.
+// and close requests sent to it; repaints still go through. The window that
+// had the keyboard gets it back afterwards.
 struct Hold {
+    Hold() : focus(wxWindow::FindFocus()) {}
+    ~Hold() {
+        disabled.reset();
+        if (focus && wxWindow::FindFocus() != focus.get()) focus->SetFocus();
+    }
+    wxWeakRef<wxWindow> focus;
     wxBusyCursor busy;
-    wxWindowDisabler disabled;
+    std::unique_ptr<wxWindowDisabler> disabled = std::make_unique<wxWindowDisabler>();
 };
 
 std::unique_ptr<Hold>& TheHold() {

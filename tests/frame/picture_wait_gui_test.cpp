@@ -121,6 +121,7 @@ TEST_F(PictureWaitWindow, TheWindowRepaintsTakesNoInputAndTheLimitIsReportedOnTi
     EXPECT_EQ(f.graphicCount, 1);
     EXPECT_FALSE(wxIsBusy());
     EXPECT_TRUE(f.IsEnabled());
+    EXPECT_EQ(wxWindow::FindFocus(), f.canvas) << "the canvas lost the keyboard";
 }
 
 }  // namespace
