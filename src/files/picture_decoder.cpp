@@ -52,9 +52,9 @@ constexpr int SafeFdFloor = 10;  // above every descriptor the child is given
 constexpr char Magic[4] = {'B', 'X', 'P', 'X'};
 constexpr size_t HeaderBytes = 12;  // magic, width, height
 constexpr size_t ReadChunk = size_t(1) << 20;
-constexpr int PipeBytes = 1 << 20;                 // a whole 640 × 480 picture in one go
-constexpr size_t PreparedBytes = size_t(6) << 20;  // a picture of about two million pixels
-constexpr size_t PreparedChunk = size_t(256) << 10;
+constexpr int PipeBytes = 1 << 20;                  // a whole 640 × 480 picture in one go
+constexpr size_t PreparedBytes = size_t(6) << 20;   // a picture of about two million pixels
+constexpr size_t PreparedChunk = size_t(64) << 10;  // a picture waits no longer than this takes
 // How long the editor waits for the server's word beyond the time limit
 // before it takes the server for broken.
 constexpr int ServerGraceMs = 1000;
@@ -414,9 +414,10 @@ bool SendRequest(int socket, const Request& request, int pictureFd, int resultFd
 // child touches the memory that a picture's decoding will use, and stops as
 // soon as its picture comes.
 void PrepareMemory(int fromServer) {
-    // Large buffers then come from the prepared heap and are never returned.
-    mallopt(M_MMAP_THRESHOLD, PreparedBytes * 16);
-    mallopt(M_TRIM_THRESHOLD, PreparedBytes * 32);
+    // Large buffers then come from the prepared heap (up to the largest
+    // threshold the allocator takes) and are never returned.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     auto* memory = static_cast<volatile char*>(std::malloc(PreparedBytes));
     if (!memory) return;
     const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
@@ -440,6 +441,12 @@ void PrepareMemory(int fromServer) {
     bool malformed;
     if (!ReceiveRequest(fromServer, request, pictureFd, resultFd, malformed) || malformed) _exit(1);
     close(fromServer);
+    // The framework's complaints about a damaged file are no news.
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, 2);
+        close(null);
+    }
     LimitThisProcess(request.memoryBytes, request.timeMs);
 #ifdef BRIXELO_ADDRESS_SANITIZER
     // Under the sanitizer only a fresh start can bound allocations: the
