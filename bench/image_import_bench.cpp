@@ -53,24 +53,42 @@ int main() {
     std::printf("image import 640x480 -> 256x192 (%d cells): best of %d runs %.3f ms, %.2f us per cell\n",
                 cells, Runs, best, best * 1000.0 / cells);
 
-    // The decoding alone: in this process, and in the decoder child that the
-    // import uses; the difference is what the child costs.
-    double bestHere = 1e30, bestChild = 1e30;
-    for (int run = 0; run < Runs; ++run) {
-        auto start = Clock::now();
-        wxImage here(path, wxBITMAP_TYPE_ANY);
-        bestHere = std::min(bestHere, Millis(Clock::now() - start));
-        start = Clock::now();
-        wxImage child;
-        if (!DecodePictureFile(path, child) || child.GetWidth() != here.GetWidth()) {
-            std::printf("decoder child failed\n");
+    // The decoding alone: in this process, through the decoder server's
+    // child that the import uses, and through a child started from the
+    // program's file (the way taken when the server is gone); the
+    // differences are what the isolation costs per picture.
+    auto bestDecode = [&](double& bestHere, double& bestChild) {
+        bestHere = bestChild = 1e30;
+        for (int run = 0; run < Runs; ++run) {
+            auto start = Clock::now();
+            wxImage here(path, wxBITMAP_TYPE_ANY);
+            bestHere = std::min(bestHere, Millis(Clock::now() - start));
+            start = Clock::now();
+            wxImage child;
+            if (!DecodePictureFile(path, child) || child.GetWidth() != here.GetWidth()) return false;
+            bestChild = std::min(bestChild, Millis(Clock::now() - start));
+        }
+        return true;
+    };
+    double bestHere = 0, bestServer = 0, bestSpawnHere = 0, bestSpawn = 0;
+    const bool server = PictureDecoderServerPid() > 0;
+    if (!bestDecode(bestHere, bestServer)) {
+        std::printf("decoder child failed\n");
+        return 1;
+    }
+    std::printf("decoding 640x480 PNG: in process %.3f ms, in the %s child %.3f ms, child adds %.3f ms\n",
+                bestHere, server ? "decoder server's" : "spawned decoder", bestServer, bestServer - bestHere);
+    if (server) {
+        StopPictureDecoderServer();
+        if (!bestDecode(bestSpawnHere, bestSpawn)) {
+            std::printf("spawned decoder child failed\n");
             return 1;
         }
-        bestChild = std::min(bestChild, Millis(Clock::now() - start));
+        std::printf(
+            "without the server (spawned child): in process %.3f ms, in the child %.3f ms, child adds %.3f "
+            "ms\n",
+            bestSpawnHere, bestSpawn, bestSpawn - bestSpawnHere);
     }
-    std::printf(
-        "decoding 640x480 PNG: in process %.3f ms, in the decoder child %.3f ms, child adds %.3f ms\n",
-        bestHere, bestChild, bestChild - bestHere);
 
     // The reduction alone, over the cells of the fitted picture.
     wxImage fitted = wxImage(path).Scale(256, 192, wxIMAGE_QUALITY_NORMAL);

@@ -1,10 +1,9 @@
 // Binary import: a raw file laid out as the BIN export of the same options
 // is read back into the graphic's pixels and frame attributes.
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include "files/export_stream.h"
+#include "files/regular_file.h"
 #include "files/report.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
@@ -42,11 +41,11 @@ bool Graphic::ImportBinary(const std::string& path, int dataOutputted, int sort0
     const size_t dataCount = CountExportStreams(*this, options).dataCount;
     const long long expected = (long long)dataCount + (z88dkSize == 1 ? Z88dkPrefixBytes : 0);
 
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in;
     long long size = -1;
-    std::error_code error;
-    // A folder opens as a stream on some systems but holds no data.
-    if (in.is_open() && !std::filesystem::is_directory(path, error)) {
+    // Anything but a regular file (a pipe, a folder, a device) counts as a
+    // file that cannot be opened.
+    if (OpenRegularStream(path, in, std::ios::binary | std::ios::ate)) {
         const std::streamoff end = in.tellg();
         size = end < 0 ? -1 : (long long)end;
         in.seekg(0);

@@ -2,9 +2,9 @@
 #include "files/loader.h"
 
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 
+#include "files/regular_file.h"
 #include "files/report.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
@@ -57,7 +57,10 @@ void ReportSaveFailure(const std::string& path) {
 void Graphic::LoadFromFile(const std::string& givenPath) {
     name.clear();
     path = givenPath;
-    std::ifstream in(givenPath, std::ios::binary);
+    std::ifstream in;
+    // Only a regular file is read: a pipe would block the editor, a folder
+    // or a device holds no graphic.
+    const bool opened = OpenRegularStream(givenPath, in, std::ios::binary);
     const std::string kind = FileKind(givenPath);
     name = LoaderName(path);
     delete firstFrame;
@@ -65,10 +68,7 @@ void Graphic::LoadFromFile(const std::string& givenPath) {
     layers = 1;
     frameCount = 1;
 
-    // A folder opens here as an empty stream (it cannot be opened at all on
-    // Windows); read as a screen it would load blank without a word.
-    std::error_code ec;
-    if (!in.is_open() || in.fail() || std::filesystem::is_directory(givenPath, ec)) {
+    if (!opened) {
         Report(givenPath + Tr(" doesn't exist!"), Tr("Warning!"));
         firstFrame->loadedLayers = 0;
         return;

@@ -1,9 +1,9 @@
 #include "files/settings_file.h"
 
-#include <filesystem>
 #include <fstream>
 
 #include "files/path_names.h"
+#include "files/regular_file.h"
 
 namespace {
 constexpr char SettingsFileName[] = "Brixelo.ini";
@@ -56,16 +56,13 @@ std::string IniReadString(const std::string& text, const std::string& key, const
     return FindValue(text, key, value) ? value : def;
 }
 
-std::string SettingsFilePath(const std::string& argv0) {
-    return FolderOf(argv0) + SettingsFileName;
-}
+std::string SettingsFilePath(const std::string& argv0) { return FolderOf(argv0) + SettingsFileName; }
 
 bool ReadSettingsText(const std::string& path, std::string& text) {
     text.clear();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;
-    std::ifstream in(path);  // text mode
-    if (!in.is_open()) return false;
+    // A pipe, a folder or a device in the file's place gives the defaults.
+    std::ifstream in;
+    if (!OpenRegularStream(path, in, std::ios::in)) return false;  // text mode
     std::streambuf* buf = in.rdbuf();
     text.reserve(SettingsTextLimit + 1);
     while (int(text.size()) < SettingsTextLimit) {

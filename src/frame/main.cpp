@@ -1,5 +1,5 @@
-// Program entry: a decoder child decodes and ends here; otherwise wx's own
-// entry creates the application object.
+// Program entry: a decoder child decodes and ends here; otherwise the
+// decoder server is started and wx's own entry creates the application object.
 #include <wx/app.h>
 
 #include <vector>
@@ -7,12 +7,15 @@
 #include "files/picture_decoder.h"
 #include "frame/app.h"
 #include "frame/command_line.h"
+#include "frame/decoder_wait.h"
 #include "frame/font_warmup.h"
 
 wxIMPLEMENT_APP_NO_MAIN(Brixelo);
 
 int main(int argc, char** argv) {
+    // Before anything can start a thread: the decoder server is forked here.
     RunPictureDecoderIfAsked();
+    InstallPictureDecoderWait();
     BeginFontSetup();
     KeepRawArguments(argc, argv);
     std::vector<char*> forFramework = ArgumentsForFramework(argc, argv);

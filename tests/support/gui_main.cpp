@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "files/picture_decoder.h"
+#include "frame/decoder_wait.h"
 #include "support/gui_harness.h"
 #include "support/modal_watch.h"
 
@@ -47,8 +48,10 @@ FrameArgs::FrameArgs(const std::string& folder, const std::vector<std::string>& 
 }
 
 int main(int argc, char** argv) {
-    // Picture import starts this binary again as its decoder child.
+    // Picture import forks its decoder server from here, or starts this
+    // binary again as its decoder child.
     RunPictureDecoderIfAsked();
+    InstallPictureDecoderWait();
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 

@@ -1,0 +1,15 @@
+#pragma once
+// Every reader opens its file through here: a named pipe, a folder, a device
+// or a socket given where a file is expected is refused at once instead of
+// blocking the editor or being read as endless or empty data.
+#include <fstream>
+#include <string>
+
+// Opens the file named by exactly these bytes for reading, without waiting
+// for a writer, and returns its descriptor (close-on-exec, blocking reads)
+// when it is a regular file; -1 otherwise, with nothing left open.
+int OpenRegularFile(const std::string& path);
+
+// The same check, then in is opened on that very file with mode; false
+// (and in left closed) when the file cannot be opened or is no regular file.
+bool OpenRegularStream(const std::string& path, std::ifstream& in, std::ios::openmode mode);

@@ -1,0 +1,90 @@
+#pragma once
+// Files that are no regular files, made where a test expects a file: a named
+// pipe without a writer, a folder, a link to /dev/zero and a socket. A
+// reader that wrongly waits on a pipe is let go by PipeRelease, so that a
+// test fails instead of hanging.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SpecialFile {
+    std::string kind;  // what it is, for the test's trace
+    std::string path;
+    bool pipe = false;
+};
+
+// One of each kind, named folder/stem plus a kind mark and extension.
+inline std::vector<SpecialFile> MakeSpecialFiles(const std::string& folder, const std::string& stem,
+                                                 const std::string& extension) {
+    std::vector<SpecialFile> files;
+    const std::string base = folder + "/" + stem;
+    if (mkfifo((base + "-pipe" + extension).c_str(), 0600) == 0)
+        files.push_back({"named pipe", base + "-pipe" + extension, true});
+    std::error_code ec;
+    if (std::filesystem::create_directory(base + "-folder" + extension, ec))
+        files.push_back({"folder", base + "-folder" + extension});
+    if (symlink("/dev/zero", (base + "-zero" + extension).c_str()) == 0)
+        files.push_back({"link to /dev/zero", base + "-zero" + extension});
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = base + "-socket" + extension;
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && socketPath.size() < sizeof address.sun_path) {
+        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            files.push_back({"socket", socketPath});
+    }
+    if (fd >= 0) close(fd);
+    return files;
+}
+
+// While it lives, a reader blocked on the pipe at path longer than the given
+// time is released: a writer opens the pipe and closes it again, which ends
+// the reader's wait. Blocked() tells whether that was needed.
+class PipeRelease {
+public:
+    PipeRelease(const std::string& path, std::chrono::milliseconds after) : path_(path) {
+        watcher_ = std::thread([this, after] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (done_cv_.wait_for(lock, after, [this] { return done_; })) return;
+            blocked_ = true;
+            while (!done_) {
+                const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) close(fd);
+                done_cv_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; });
+            }
+        });
+    }
+    ~PipeRelease() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_all();
+        watcher_.join();
+    }
+    PipeRelease(const PipeRelease&) = delete;
+    PipeRelease& operator=(const PipeRelease&) = delete;
+
+    bool Blocked() const { return blocked_; }
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::atomic<bool> blocked_{false};
+    std::thread watcher_;
+};
