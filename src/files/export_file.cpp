@@ -3,25 +3,41 @@
 #include "files/report.h"
 #include "graphic/translate.h"
 
-ExportFile::ExportFile(const std::string& path, bool append)
-    : path_(path), out_(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc)) {
+ExportFile::ExportFile(const std::string& path, bool append) : path_(path) {
+    if (append)
+        appended_.open(path, std::ios::binary | std::ios::app);
+    else
+        replacement_ = std::make_unique<ReplacementFile>(path);
+    failed_ = append && !appended_.is_open();
     buffer_.reserve(FlushSize + 256);
 }
 
+bool ExportFile::Out(const char* data, size_t size) {
+    if (replacement_) return replacement_->Write(data, size);
+    appended_.write(data, std::streamsize(size));
+    return bool(appended_);
+}
+
 void ExportFile::Flush() {
-    if (out_ && !buffer_.empty()) out_.write(buffer_.data(), std::streamsize(buffer_.size()));
+    if (!failed_ && !buffer_.empty()) failed_ = !Out(buffer_.data(), buffer_.size());
     buffer_.clear();
 }
 
 void ExportFile::PutLarge(const char* data, size_t size) {
     Flush();
-    if (out_) out_.write(data, std::streamsize(size));
+    if (!failed_) failed_ = !Out(data, size);
 }
 
 bool ExportFile::Finish() {
     Flush();
-    if (out_.is_open()) out_.close();
-    if (out_.fail()) {
+    if (replacement_) {
+        if (!failed_) failed_ = !replacement_->Commit();
+        replacement_.reset();
+    } else if (appended_.is_open()) {
+        appended_.close();
+        failed_ = failed_ || appended_.fail();
+    }
+    if (failed_) {
         ReportExportFailure(path_);
         return false;
     }

@@ -4,11 +4,15 @@
 // file could not be written.
 #include <cstddef>
 #include <fstream>
+#include <memory>
 #include <string>
+
+#include "files/replace_file.h"
 
 class ExportFile {
 public:
-    // Created or truncated, or opened for appending when append is set.
+    // Replaced whole once Finish succeeds, or opened for appending (the one
+    // write in place) when append is set.
     ExportFile(const std::string& path, bool append);
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
@@ -37,8 +41,12 @@ private:
     void Flush();
     void PutLarge(const char* data, size_t size);
 
+    bool Out(const char* data, size_t size);
+
     std::string path_;
-    std::ofstream out_;
+    std::ofstream appended_;
+    std::unique_ptr<ReplacementFile> replacement_;
+    bool failed_ = false;
     std::string buffer_;
 };
 

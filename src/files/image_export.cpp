@@ -5,11 +5,11 @@
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "files/loader.h"
+#include "files/replace_file.h"
 #include "graphic/graphic.h"
 #include "graphic/palette.h"
 
@@ -73,7 +73,7 @@ private:
 
 // Encodes in memory and writes the file under exactly the bytes of path, so
 // that a name that is not UTF-8 gets no other file, and a picture that
-// cannot be encoded leaves no file behind.
+// cannot be encoded or written leaves no file behind.
 bool SavePicture(wxImage& picture, const std::string& path) {
     wxImageHandler* handler = HandlerFor(path);
     if (!handler) return false;
@@ -82,10 +82,7 @@ bool SavePicture(wxImage& picture, const std::string& path) {
                       wxString(path.c_str(), wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA)));
     EncodedPicture encoded;
     if (!picture.SaveFile(encoded, handler->GetType())) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out.is_open()) out.write(encoded.Bytes().data(), std::streamsize(encoded.Bytes().size()));
-    if (out.is_open()) out.close();
-    return bool(out);
+    return ReplaceFile(path, encoded.Bytes().data(), encoded.Bytes().size());
 }
 }  // namespace
 

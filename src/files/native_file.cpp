@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/loader.h"
+#include "files/replace_file.h"
 #include "files/report.h"
 #include "graphic/frame_limits.h"
 #include "graphic/graphic.h"
@@ -158,11 +159,7 @@ bool Graphic::WriteNativeFile(const std::string& savePath) {
         dst += cellCount * MaskCellBytes;
     }
 
-    std::ofstream out(savePath, std::ios::binary | std::ios::trunc);
-    if (out.is_open())
-        out.write(reinterpret_cast<const char*>(buffer.data()), std::streamsize(buffer.size()));
-    if (out.is_open()) out.close();
-    if (!out) {
+    if (!ReplaceFile(savePath, buffer.data(), buffer.size())) {
         ReportSaveFailure(savePath);
         return false;
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "files/loader.h"
+#include "files/replace_file.h"
 #include "files/report.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
@@ -99,10 +100,7 @@ bool Graphic::WriteScreenFile(const std::string& savePath) {
             }
     }
 
-    std::ofstream out(savePath, std::ios::binary | std::ios::trunc);
-    if (out.is_open()) out.write(reinterpret_cast<const char*>(data), sizeof data);
-    if (out.is_open()) out.close();
-    if (!out) {
+    if (!ReplaceFile(savePath, data, sizeof data)) {
         ReportSaveFailure(savePath);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "canvas/canvas.h"
 #include "files/path_names.h"
 #include "frame/display_text.h"
+#include "frame/file_dialogs.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
@@ -29,6 +30,7 @@ bool AskForFile(wxWindow* parent, const char* message, const std::string& folder
     // wxGTK gives the proposed name the filter's extension, which GTK then
     // leaves out of the selection: a typed name would keep a second one.
     if (style & wxFD_SAVE) dialog.SetFilename(name);
+    MatchAnyLetterCase(dialog);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return false;
     path = NarrowPath(dialog.GetPath());
@@ -56,13 +58,15 @@ const char* const binaryWildcard = "Any file|*.*|BIN - Binary File|*.bin";
 void TheFrame::OnExportImage(wxCommandEvent&) {
     if (graphicCount == 0 || !currentGraphic) return;
     lastMouseX = -1;
-    std::string path;
+    std::string chosen;
     int filter = 0;
     if (!AskForFile(this, "Choose name and image format to save", exportImagePath,
                     PathText(currentGraphic->name), Text(imageWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
-                    path, filter))
+                    chosen, filter))
         return;
-    path = WithExtension(path, imageExtensions[std::clamp(filter, 0, int(std::size(imageExtensions)) - 1)]);
+    const std::string path =
+        WithExtension(chosen, imageExtensions[std::clamp(filter, 0, int(std::size(imageExtensions)) - 1)]);
+    if (!MayReplace(this, chosen, path)) return;
     KeepFolder(rememberExportImagePath, exportImagePath, path);
     currentGraphic->ExportImage(path, currentFrameNumber);
 }
@@ -72,13 +76,15 @@ void TheFrame::OnExportData(wxCommandEvent&) {
     lastMouseX = -1;
     const int first = std::clamp(int(defaultExport), 0, 2);
     // An appending export adds to the file, so there is nothing to overwrite.
-    const long style = outputOptions.appendFile == 1 ? wxFD_SAVE : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-    std::string path;
+    const bool appending = outputOptions.appendFile == 1;
+    const long style = appending ? wxFD_SAVE : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    std::string chosen;
     int filter = 0;
     if (!AskForFile(this, "Choose a file name to save", exportDataPath, PathText(currentGraphic->name),
-                    Text(dataWildcards[first]), style, path, filter))
+                    Text(dataWildcards[first]), style, chosen, filter))
         return;
-    path = WithExtension(path, dataExtensions[(first + std::clamp(filter, 0, 2)) % 3]);
+    const std::string path = WithExtension(chosen, dataExtensions[(first + std::clamp(filter, 0, 2)) % 3]);
+    if (!appending && !MayReplace(this, chosen, path)) return;
     KeepFolder(rememberExportDataPath, exportDataPath, path);
     const OutputOptions& o = outputOptions;
     const int* sort = o.sortPriorities;

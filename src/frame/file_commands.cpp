@@ -10,6 +10,7 @@
 #include "files/path_names.h"
 #include "frame/command_ids.h"
 #include "frame/display_text.h"
+#include "frame/file_dialogs.h"
 #include "frame/natural_size.h"
 #include "frame/new_graphic_dialog.h"
 #include "frame/open_graphics.h"
@@ -52,6 +53,7 @@ void OpenOneFile(TheFrame& f, const OpenCommand& command) {
     }
     wxFileDialog dialog(&f, Text(command.message), PathText(f.*command.folder), wxEmptyString,
                         Text(command.filters), 0);
+    MatchAnyLetterCase(dialog);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return;
     f.lastMouseX = -1;
@@ -64,7 +66,8 @@ const char NativeFilter[] = "BRIxelo graphic format (*.brx)|*.brx";
 const char ScreenFilter[] = "SCReen memory snapshot (*.scr)|*.scr";
 
 // The path chosen in a save dialog with filters and their extensions, the
-// extension added and the folder kept; empty when cancelled.
+// extension added and the folder kept; empty when cancelled, or when the
+// user would not replace the file of that name.
 std::string AskSavePath(TheFrame& f, const wxString& folder, const wxString& fileName,
                         const std::vector<const char*>& filters, const std::vector<std::string>& extensions) {
     wxString wildcard;
@@ -74,12 +77,16 @@ std::string AskSavePath(TheFrame& f, const wxString& folder, const wxString& fil
     // wxGTK gives the proposed name the filter's extension, which GTK then
     // leaves out of the selection: a typed name would keep a second one.
     dialog.SetFilename(fileName);
+    MatchAnyLetterCase(dialog);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) return std::string();
-    const std::string path = NarrowPath(dialog.GetPath());
-    if (f.rememberSavePath) f.savePath = FolderOf(path);
+    const std::string chosen = NarrowPath(dialog.GetPath());
     const int index = std::clamp(dialog.GetFilterIndex(), 0, int(extensions.size()) - 1);
-    return WithExtension(path, extensions[size_t(index)]);
+    const std::string path = WithExtension(chosen, extensions[size_t(index)]);
+    // No to the question is a cancelled dialog: not even the folder is kept.
+    if (!MayReplace(&f, chosen, path)) return std::string();
+    if (f.rememberSavePath) f.savePath = FolderOf(chosen);
+    return path;
 }
 
 bool IsUnsavedImport(const TheFrame& f, const Graphic* g) {
