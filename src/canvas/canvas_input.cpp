@@ -37,7 +37,7 @@ bool OverFrameBackground(const wxFrame& frame, const wxPoint& at) {
 
 void MyWindow::OnMouse(wxMouseEvent& event) {
     if (!owner) return;
-    const bool press = event.ButtonDown() || event.ButtonDClick();
+    const bool press = event.LeftDown() || event.RightDown() || event.LeftDClick() || event.RightDClick();
     if (GetClientRect().Contains(event.GetPosition())) {
         // GTK gives a plain window the keyboard only through Tab; a press on
         // the canvas takes it, as a click does on other platforms.

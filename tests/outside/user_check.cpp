@@ -146,7 +146,7 @@ public:
     }
 
     // The canvas showing frame, found on the screen (it must be there once).
-    void Locate(const ModelFrame& frame) {
+    void Locate(const ModelFrame& frame, const std::string& when = "") {
         const std::vector<Rgb> want = Picture(frame);
         const int w = frame.width * zoom, h = frame.height * zoom;
         std::vector<std::pair<int, int>> found;
@@ -158,8 +158,9 @@ public:
             },
             ScreenWait, &shot);
         if (!ok)
-            Fail(shot, "the " + std::to_string(w) + " x " + std::to_string(h) + " canvas shows " +
-                           std::to_string(found.size()) + " times on the screen, not once");
+            Fail(shot, (when.empty() ? "" : when + ": ") + "the " + std::to_string(w) + " x " +
+                           std::to_string(h) + " canvas shows " + std::to_string(found.size()) +
+                           " times on the screen, not once");
         originX = found[0].first;
         originY = found[0].second;
     }
@@ -467,7 +468,7 @@ void Focus(Session& s) {
     s.NewGraphic(16, 16);
     s.x.Type("-");
     s.zoom = 4;
-    s.Locate(f);
+    s.Locate(f, "'-' after New");
 
     const auto paint = [&f](int x, int y, bool ink, int colour) {
         f.Put(x, y, ink);
@@ -478,16 +479,20 @@ void Focus(Session& s) {
     s.Click(3, 3, 1), paint(3, 3, true, 2);
     s.x.Type("+");
     s.zoom = 6;
-    s.Locate(f);  // found only at the new size
-    s.ExpectCanvas(f, "after ink 2, a click on the canvas and '+'");
+    s.Locate(f, "'+' after ink 2 and a click on the canvas");  // found only at the new size
 
     std::tie(bx, by) = s.ColourButton("color5", 0);
     s.x.Click(bx, by, 1);
     s.Click(3, 3, 3), paint(3, 3, false, 5);
     s.x.Type("-");
     s.zoom = 4;
-    s.Locate(f);
-    s.ExpectCanvas(f, "after ink 5, a right click on the canvas and '-'");
+    s.Locate(f, "'-' after ink 5 and a right click on the canvas");
+    s.x.Key("n");
+    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0, "N inserted no frame");
+    s.x.Key("Left");
+    Check(s.x.WaitWindow("NEW01 - [1/2]", WindowWait) != 0,
+          "LEFT after a right click on the canvas did nothing");
+    s.ExpectCanvas(f, "back on frame 1");
 
     std::tie(bx, by) = s.ColourButton("color6", 0);
     s.x.Click(bx, by, 1);
@@ -498,32 +503,33 @@ void Focus(Session& s) {
     paint(12, 12, true, 6);
     s.x.Type("+");
     s.zoom = 6;
-    s.Locate(f);
-    s.ExpectCanvas(f, "after ink 6, a double click on the canvas and '+'");
+    s.Locate(f, "'+' after ink 6 and a double click on the canvas");
 
-    // A tool, then the canvas, then a letter and an arrow key.
-    const auto [tx, ty] = s.Tool("fra_prev");  // the first frame already: nothing happens
+    // A tool (here it takes no focus of its own), the canvas, then a letter,
+    // the arrow keys and a mode key.
+    const auto [tx, ty] = s.Tool("fra_next");
     s.x.Click(tx, ty, 1);
-    s.Click(10, 2, 1), paint(10, 2, true, 6);
-    s.ExpectCanvas(f, "after a tool and a click on the canvas");
+    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0, "the tool did not select frame 2");
+    ModelFrame second(16, 16);
+    s.Click(10, 2, 1);
+    second.Put(10, 2, true);
+    second.Attr(1, 0) = uint8_t((second.Attr(1, 0) & 0xF8) | 6);
+    s.ExpectCanvas(second, "after a tool and a click on the canvas");
     s.x.Key("n");
-    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0,
+    Check(s.x.WaitWindow("NEW01 - [3/3]", WindowWait) != 0,
           "N after a tool and the canvas inserted no frame");
-    s.ExpectCanvas(ModelFrame(16, 16), "on the inserted frame");
-    s.x.Click(tx, ty, 1);
-    Check(s.x.WaitWindow("NEW01 - [1/2]", WindowWait) != 0, "the tool did not select frame 1");
-    s.Click(0, 15, 1), paint(0, 15, true, 6);
-    s.x.Key("Right");
-    Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0, "RIGHT after a tool and the canvas did nothing");
     s.x.Key("Left");
-    Check(s.x.WaitWindow("NEW01 - [1/2]", WindowWait) != 0, "LEFT after a tool and the canvas did nothing");
+    Check(s.x.WaitWindow("NEW01 - [2/3]", WindowWait) != 0, "LEFT after a tool and the canvas did nothing");
+    s.ExpectCanvas(second, "back on frame 2");
+    s.x.Key("Left");
+    Check(s.x.WaitWindow("NEW01 - [1/3]", WindowWait) != 0, "the second LEFT did nothing");
     s.x.Key("3");  // attribute mode: a left click paints only the cell
     s.Click(9, 9, 1), f.Attr(1, 1) = uint8_t((f.Attr(1, 1) & 0xF8) | 6);
     s.ExpectCanvas(f, "after '3' and a click in attribute mode");
 
     s.x.Key("ctrl+s");
     const std::string path = s.dir + "/focus.brx";
-    const std::vector<uint8_t> want = NativeBytes({f, ModelFrame(16, 16)});
+    const std::vector<uint8_t> want = NativeBytes({f, second, ModelFrame(16, 16)});
     CheckBytes(s.SaveThrough(SaveTitle, path, want.size()), want, "the saved focus.brx");
 }
 
