@@ -138,6 +138,13 @@ bool Export(TheFrame& f, const std::string& path) {
                                         o.z88dkSize, o.noLabel);
 }
 
+// A 16 × 16 graphic with the current one's cells, saved by the file layer.
+bool SaveCopy(TheFrame& f, const std::string& path) {
+    Graphic copy(16, 16, false, 1);
+    copy.firstFrame->cells = f.currentGraphic->firstFrame->cells;
+    return copy.SaveToFile(path);
+}
+
 // Save, Fast Save's dialog, Export Image and Export Data, each with the
 // proposed name "hero" accepted over an existing file of the final name:
 // Escape at the question changes nothing at all, Enter (Yes) replaces it.
@@ -151,18 +158,8 @@ TEST_F(FileDialogs, NoSaveOrExportReplacesAFileUnasked) {
         Reference reference;
     };
     const Case cases[] = {
-        {"Save", 'S', wxMOD_NONE, "hero.brx", &TheFrame::savePath, true,
-         [](TheFrame& f, const std::string& p) {
-             Graphic copy(16, 16, false, 1);
-             copy.firstFrame->cells = f.currentGraphic->firstFrame->cells;
-             return copy.SaveToFile(p);
-         }},
-        {"Fast Save", 'S', wxMOD_CONTROL, "hero.brx", &TheFrame::savePath, true,
-         [](TheFrame& f, const std::string& p) {
-             Graphic copy(16, 16, false, 1);
-             copy.firstFrame->cells = f.currentGraphic->firstFrame->cells;
-             return copy.SaveToFile(p);
-         }},
+        {"Save", 'S', wxMOD_NONE, "hero.brx", &TheFrame::savePath, true, SaveCopy},
+        {"Fast Save", 'S', wxMOD_CONTROL, "hero.brx", &TheFrame::savePath, true, SaveCopy},
         {"Export Image", 'E', wxMOD_NONE, "hero.png", &TheFrame::exportImagePath, false,
          [](TheFrame& f, const std::string& p) { return f.currentGraphic->ExportImage(p, 1); }},
         {"Export Data", 'D', wxMOD_NONE, "hero.bin", &TheFrame::exportDataPath, false, Export},
