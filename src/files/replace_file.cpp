@@ -15,7 +15,7 @@ constexpr mode_t NewFileMode = 0666;  // less the umask, as for any new file
 constexpr mode_t PermissionBits = 07777;
 
 // Only "/" separates folders here: these are the file system's own names.
-std::string FolderPart(const std::string& path) {
+std::string ContainingFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -30,7 +30,7 @@ std::string FinalTarget(std::string path) {
         const ssize_t got = readlink(path.c_str(), link.data(), link.size());
         if (got <= 0 || size_t(got) >= link.size()) return std::string();
         link.resize(size_t(got));
-        path = link[0] == '/' ? link : FolderPart(path) + link;
+        path = link[0] == '/' ? link : ContainingFolder(path) + link;
     }
     errno = ELOOP;
     return std::string();
@@ -62,7 +62,7 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(FinalTarget(
         failed_ = true;
         return;
     }
-    const std::string folder = FolderPart(target_);
+    const std::string folder = ContainingFolder(target_);
     for (int attempt = 0; attempt < MaxNameTries && fd_ < 0; ++attempt) {
         temp_ = TemporaryName(folder, attempt);
         fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
@@ -122,7 +122,7 @@ bool ReplacementFile::Commit() {
     }
     temp_.clear();
     // The rename itself reaches the disk with the folder's entry.
-    const std::string folder = FolderPart(target_);
+    const std::string folder = ContainingFolder(target_);
     const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);

@@ -87,13 +87,15 @@ class FileDialogs : public FrameTest {
 protected:
     // Folders start in dir without a final "/", so that a folder kept after
     // a dialog shows as dir + "/".
-    TheFrame& Open(const std::string& more = "") {
+    TheFrame& Open(const std::string& more = "", const std::vector<std::string>& files = {}) {
         const std::string d = dir.Path();
-        TheFrame& f = Start("\nSavePath=" + d + ";\nExportImagePath=" + d + ";\nExportDataPath=" + d +
-                            ";\nOpenFilePath=" + d + ";\nImportImagePath=" + d +
-                            ";\nRememberSavePath=1;\nRememberExportImagePath=1;\nRememberExportDataPath=1;"
-                            "\nSave_showdialog=0;\nDefaultExport=0;\n" +
-                            more);
+        TheFrame& f =
+            Start("\nSavePath=" + d + ";\nExportImagePath=" + d + ";\nExportDataPath=" + d +
+                      ";\nOpenFilePath=" + d + ";\nImportImagePath=" + d +
+                      ";\nRememberSavePath=1;\nRememberExportImagePath=1;\nRememberExportDataPath=1;"
+                      "\nSave_showdialog=0;\nDefaultExport=0;\n" +
+                      more,
+                  files);
         return f;
     }
 
@@ -136,6 +138,13 @@ bool Export(TheFrame& f, const std::string& path) {
                                         o.z88dkSize, o.noLabel);
 }
 
+// A 16 × 16 graphic with the current one's cells, saved by the file layer.
+bool SaveCopy(TheFrame& f, const std::string& path) {
+    Graphic copy(16, 16, false, 1);
+    copy.firstFrame->cells = f.currentGraphic->firstFrame->cells;
+    return copy.SaveToFile(path);
+}
+
 // Save, Fast Save's dialog, Export Image and Export Data, each with the
 // proposed name "hero" accepted over an existing file of the final name:
 // Escape at the question changes nothing at all, Enter (Yes) replaces it.
@@ -149,18 +158,8 @@ TEST_F(FileDialogs, NoSaveOrExportReplacesAFileUnasked) {
         Reference reference;
     };
     const Case cases[] = {
-        {"Save", 'S', wxMOD_NONE, "hero.brx", &TheFrame::savePath, true,
-         [](TheFrame& f, const std::string& p) {
-             Graphic copy(16, 16, false, 1);
-             copy.firstFrame->cells = f.currentGraphic->firstFrame->cells;
-             return copy.SaveToFile(p);
-         }},
-        {"Fast Save", 'S', wxMOD_CONTROL, "hero.brx", &TheFrame::savePath, true,
-         [](TheFrame& f, const std::string& p) {
-             Graphic copy(16, 16, false, 1);
-             copy.firstFrame->cells = f.currentGraphic->firstFrame->cells;
-             return copy.SaveToFile(p);
-         }},
+        {"Save", 'S', wxMOD_NONE, "hero.brx", &TheFrame::savePath, true, SaveCopy},
+        {"Fast Save", 'S', wxMOD_CONTROL, "hero.brx", &TheFrame::savePath, true, SaveCopy},
         {"Export Image", 'E', wxMOD_NONE, "hero.png", &TheFrame::exportImagePath, false,
          [](TheFrame& f, const std::string& p) { return f.currentGraphic->ExportImage(p, 1); }},
         {"Export Data", 'D', wxMOD_NONE, "hero.bin", &TheFrame::exportDataPath, false, Export},
@@ -227,6 +226,38 @@ TEST_F(FileDialogs, GtksQuestionIsEnoughAndAppendingNeverAsks) {
     const std::vector<uint8_t> once = dir.Read("once.bin");
     expected.insert(expected.end(), once.begin(), once.end());
     EXPECT_EQ(dir.Read("hero.bin"), expected);
+}
+
+// An imported picture's made-up path names an existing .brx: Fast Save's
+// chooser proposes that very name, so GTK's question is the one asked.
+// Cancel there and in the chooser keeps the file; Replace writes it.
+TEST_F(FileDialogs, FastSaveOverAnImportedPicturesFileIsAskedOnce) {
+    wxInitAllImageHandlers();
+    wxImage picture(16, 8);
+    picture.SetRGB(wxRect(0, 0, 16, 8), 255, 0, 0);
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(dir.File("red.png")), wxBITMAP_TYPE_PNG));
+    dir.Write("red.brx", std::string("someone's file"));
+    TheFrame& f = Open("", {dir.File("red.png")});
+    ASSERT_EQ(f.currentGraphic->path, dir.File("red.brx"));
+    const int modified = f.currentGraphic->modified;
+    FocusCanvas(f);
+
+    Press(f, 'S', wxMOD_CONTROL, {InChooser([](wxUIActionSimulator& sim) {
+              PressLater(WXK_ESCAPE, 1000);  // Cancel at GTK's question
+              PressLater(WXK_ESCAPE, 2000);  // then in the chooser
+              sim.Char(WXK_RETURN);
+          })});
+    EXPECT_EQ(dir.ReadText("red.brx"), "someone's file");
+    EXPECT_EQ(f.currentGraphic->modified, modified);
+    EXPECT_EQ(f.GetTitle(), "red");
+
+    Press(f, 'S', wxMOD_CONTROL, {InChooser([](wxUIActionSimulator& sim) {
+              PressLater(WXK_RETURN, 1000);  // Replace
+              sim.Char(WXK_RETURN);
+          })});
+    EXPECT_EQ(dir.Read("red.brx").size(), 14u + 2 * 9);
+    EXPECT_EQ(f.currentGraphic->modified, 0);
+    EXPECT_TRUE(reports.messages.empty());
 }
 
 // Each dialog's GTK filters, as the shown chooser holds them: every pattern
