@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The test suite built with the address and undefined-behaviour sanitizers
-# (the GUI tests side by side, each on a display of its own, as in
-# scripts/test.sh), then every fuzz corpus replayed once through its
+# (the GUI tests in shards side by side, each on a display of its own), then every fuzz corpus replayed once through its
 # libFuzzer target. Any sanitizer report fails the run.
 # With --build-only it builds both and runs nothing (CI builds them while
 # the main suite runs).
@@ -27,11 +26,31 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_supp
 export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
 
 (cd build-sanitize && ./core_tests --gtest_brief=1)
+# The GUI tests in one shard per core, side by side, each shard one process
+# on a display of its own (an instrumented process takes seconds to start
+# the toolkit, so a process per test would cost more than it runs). A shard
+# that has not ended after 15 minutes is stopped.
 (
   source scripts/displays.sh
   start_display_pool "$jobs"
   cd build-sanitize
-  ctest --output-on-failure -j"$jobs" -L '^gui$' --timeout 120
+  pids=()
+  for ((i = 0; i < jobs; i++)); do
+    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$i timeout 900 bash ../scripts/own-display.sh ./gui_tests \
+      --gtest_brief=1 >"gui-shard-$i.log" 2>&1 &
+    pids+=($!)
+  done
+  status=0
+  for ((i = 0; i < jobs; i++)); do
+    if wait "${pids[$i]}"; then
+      grep -h "PASSED" "gui-shard-$i.log"
+    else
+      echo "GUI test shard $i of $jobs failed:"
+      cat "gui-shard-$i.log"
+      status=1
+    fi
+  done
+  exit $status
 )
 
 # Each corpus input runs once (-runs=0).

@@ -80,7 +80,10 @@ TEST_F(DamagedPictures, DroppedWhileAModifiedGraphicIsOpen) {
     ExpectInvalidFileMessages(files);
     ExpectWorkIntact(f);
 
-    // The editor goes on: a good picture dropped next opens.
+    // The editor goes on: a good picture dropped next opens, decoded under
+    // the program's own limits (a child slowed by a loaded machine may
+    // take longer than the short limit meant for the slow file).
+    SetPictureDecoderLimits(saved);
     wxImage picture(30, 20, true);
     ASSERT_TRUE(picture.SaveFile(wxString(dir.File("good.png")), wxBITMAP_TYPE_PNG));
     wxArrayString good;
