@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/image.h>
 
 #include <chrono>
 #include <filesystem>
@@ -253,6 +254,7 @@ TEST(SpecialFilesProgram, NoEnvironmentOrArgumentMakesTheProgramADecoder) {
     ASSERT_TRUE(x.Ok()) << "no display";
     TempDir dir;
     dir.Write("Brixelo.ini", std::string("\n"));
+    wxInitAllImageHandlers();
     wxImage picture(40, 24);
     picture.SetRGB(wxRect(0, 0, 40, 24), 200, 30, 30);
     ASSERT_TRUE(picture.SaveFile(wxString(dir.File("shown.png")), wxBITMAP_TYPE_PNG));
