@@ -108,6 +108,7 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+// A descriptor moved above the ones a spawned child is given, close-on-exec.
 int Raised(int fd) {
     if (fd < 0 || fd >= SafeFdFloor) return fd;
     const int raised = fcntl(fd, F_DUPFD_CLOEXEC, SafeFdFloor);
