@@ -108,6 +108,7 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+// A descriptor moved above the ones a spawned child is given, close-on-exec.
 int Raised(int fd) {
     if (fd < 0 || fd >= SafeFdFloor) return fd;
     const int raised = fcntl(fd, F_DUPFD_CLOEXEC, SafeFdFloor);
@@ -474,15 +475,17 @@ struct Spare {
     int socket = -1;
 };
 
-Spare ForkSpare(int editorSocket) {
+// A spare holds only the standard descriptors and its own socket, nothing
+// of the editor's.
+Spare ForkSpare() {
     const pid_t server = getpid();
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
-        close(editorSocket);
-        close(pair[0]);
-        RunSpare(pair[1], server);
+        if (dup2(pair[1], PictureFd) != PictureFd) _exit(1);
+        syscall(SYS_close_range, PictureFd + 1, ~0u, 0);
+        RunSpare(PictureFd, server);
     }
     close(pair[1]);
     if (pid < 0) {
@@ -525,7 +528,7 @@ void WarmUp() {
 [[noreturn]] void Serve(int socket) {
     if (!StartImageLibrary()) _exit(1);
     WarmUp();
-    Spare spare = ForkSpare(socket);
+    Spare spare = ForkSpare();
     for (;;) {
         Request request;
         int pictureFd, resultFd;
@@ -533,7 +536,7 @@ void WarmUp() {
         if (!ReceiveRequest(socket, request, pictureFd, resultFd, malformed)) _exit(0);
         Outcome outcome = {-1, 0};
         if (!malformed) {
-            if (spare.pid <= 0) spare = ForkSpare(socket);
+            if (spare.pid <= 0) spare = ForkSpare();
             const bool handed = spare.pid > 0 && SendRequest(spare.socket, request, pictureFd, resultFd);
             // The editor's file and pipe stay open in the child only.
             close(pictureFd);
@@ -550,7 +553,7 @@ void WarmUp() {
             }
         }
         if (send(socket, &outcome, sizeof outcome, MSG_NOSIGNAL) != ssize_t(sizeof outcome)) _exit(0);
-        spare = ForkSpare(socket);
+        spare = ForkSpare();
     }
 }
 

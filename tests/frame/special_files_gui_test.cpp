@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <filesystem>
@@ -89,6 +92,34 @@ TEST_F(SpecialFilesWindow, EachOpenDialogAnswersAtOnce) {
             EXPECT_EQ(f.currentGraphic->firstFrame->cells, cells);
         }
     }
+}
+
+// The real chooser, its path typed: GTK takes the pipe as a file, and the
+// loader refuses it at once.
+TEST_F(SpecialFilesWindow, APipeTypedIntoTheRealLoadChooserIsReported) {
+    const std::string pipe = dir.File("typed.brx");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    TheFrame& f = Start(std::string("\n"));
+    FocusCanvas(f);
+    ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
+    PipeRelease release(pipe, milliseconds(5000));
+    wxUIActionSimulator sim;
+    wxTimer timer;
+    bool answered = false;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        sim.Text(pipe.c_str());
+        sim.Char(WXK_RETURN);
+        answered = true;
+    });
+    timer.StartOnce(1200);
+    sim.Char('L');
+    PumpEvents(1600);
+    EXPECT_TRUE(answered) << "the chooser did not come";
+    const auto until = Clock::now() + Answer;
+    while (reports.messages.empty() && Clock::now() < until) PumpEvents(20);
+    EXPECT_FALSE(release.Blocked()) << "the program waited for a writer to the pipe";
+    EXPECT_EQ(reports.messages, (std::vector<ReportedMessage>{{pipe + " doesn't exist!", "Warning!"}}));
+    EXPECT_EQ(f.graphicCount, 0);
 }
 
 TEST_F(SpecialFilesWindow, APipeAsTheSettingsFileGivesTheDefaults) {
@@ -253,6 +284,7 @@ TEST(SpecialFilesProgram, NoEnvironmentOrArgumentMakesTheProgramADecoder) {
     ASSERT_TRUE(x.Ok()) << "no display";
     TempDir dir;
     dir.Write("Brixelo.ini", std::string("\n"));
+    wxInitAllImageHandlers();
     wxImage picture(40, 24);
     picture.SetRGB(wxRect(0, 0, 40, 24), 200, 30, 30);
     ASSERT_TRUE(picture.SaveFile(wxString(dir.File("shown.png")), wxBITMAP_TYPE_PNG));
