@@ -3,7 +3,6 @@
 // written to the file in large pieces, and one way to tell the user that the
 // file could not be written.
 #include <cstddef>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,6 +13,7 @@ public:
     // Replaced whole once Finish succeeds, or opened for appending (the one
     // write in place) when append is set.
     ExportFile(const std::string& path, bool append);
+    ~ExportFile();
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
@@ -44,7 +44,7 @@ private:
     bool Out(const char* data, size_t size);
 
     std::string path_;
-    std::ofstream appended_;
+    int appended_ = -1;  // the file appended to, or -1
     std::unique_ptr<ReplacementFile> replacement_;
     bool failed_ = false;
     std::string buffer_;

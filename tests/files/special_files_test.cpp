@@ -98,6 +98,29 @@ TEST(SpecialFiles, ThePictureDecoderRefusesThem) {
     }
 }
 
+// The data writers, appending or replacing, refuse them too: an export to
+// a pipe without a reader must not wait for one.
+TEST(SpecialFiles, DataExportsRefuseThemWithoutWaiting) {
+    TempDir dir;
+    Graphic g(16, 8, false, 0);
+    g.firstFrame->SetPixel(1, 1, true);
+    for (const char* extension : {".bin", ".asm", ".c"}) {
+        for (const SpecialFile& file : MakeSpecialFiles(dir.Path(), "out", extension)) {
+            for (int append : {0, 1}) {
+                SCOPED_TRACE(file.kind + " " + file.path + (append ? " appended" : " replaced"));
+                ReportCapture reports;
+                {
+                    PipeRelease release(file.path, Answer);
+                    EXPECT_FALSE(g.ExportData(file.path, 0, 0, 1, 2, 3, 4, 0, 0, append, 0, 0, 0, 0, 0, 0));
+                    EXPECT_FALSE(release.Blocked()) << "the export waited for a reader";
+                }
+                EXPECT_EQ(reports.messages,
+                          (std::vector<ReportedMessage>{{"Saving " + file.path + " failed!", "Warning!"}}));
+            }
+        }
+    }
+}
+
 // The readers still take regular files through links, and the file's own
 // bytes as before.
 TEST(SpecialFiles, ALinkToARegularFileStillReads) {

@@ -50,8 +50,8 @@ inline std::vector<SpecialFile> MakeSpecialFiles(const std::string& folder, cons
     return files;
 }
 
-// While it lives, a reader blocked on the pipe at path longer than the given
-// time is released: a writer opens the pipe and closes it again, which ends
+// While it lives, a reader or writer blocked on the pipe at path longer than
+// the given time is released: a writer opens the pipe and closes it again, which ends
 // the reader's wait. Blocked() tells whether that was needed.
 class PipeRelease {
 public:
@@ -60,11 +60,16 @@ public:
             std::unique_lock<std::mutex> lock(mutex_);
             if (done_cv_.wait_for(lock, after, [this] { return done_; })) return;
             blocked_ = true;
+            // A reader held open lets a waiting writer through (and keeps its
+            // writes from ending the test with SIGPIPE); a writer opened and
+            // closed again ends a reader's wait.
+            const int reader = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
             while (!done_) {
                 const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0) close(fd);
                 done_cv_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; });
             }
+            if (reader >= 0) close(reader);
         });
     }
     ~PipeRelease() {
