@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drives the real program as a user would, under a private Xvfb with a
-# window manager: scenario draw, fill-paste, frames or quit.
+# window manager: scenario draw, fill-paste, frames, quit or focus.
 # Usage: scripts/outside-user-check.sh BUILD_DIR SCENARIO
 set -euo pipefail
 build=$(cd "$1" && pwd)
