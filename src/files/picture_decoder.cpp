@@ -96,18 +96,6 @@ struct Outcome {
     int32_t timedOut;  // killed at the time limit
 };
 
-bool WriteAll(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // A descriptor moved above the ones a spawned child is given, close-on-exec.
 int Raised(int fd) {
     if (fd < 0 || fd >= SafeFdFloor) return fd;

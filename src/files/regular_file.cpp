@@ -4,24 +4,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int OpenRegularFile(const std::string& path) {
-    // O_NONBLOCK: a pipe without a writer opens at once; O_NOCTTY: a terminal
-    // named here does not become the program's.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#include <cerrno>
+
+namespace {
+// O_NONBLOCK: a pipe without a writer (or reader) opens at once; O_NOCTTY: a
+// terminal named here does not become the program's.
+int OpenChecked(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return -1;
     }
-    // Reads of a regular file never wait anyway; the flag goes so that the
-    // descriptor behaves as an ordinary one wherever it is handed on.
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // Reads and writes of a regular file never wait anyway; the flag goes so
+    // that the descriptor behaves as an ordinary one wherever it is handed on.
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         close(fd);
         return -1;
     }
     return fd;
+}
+}  // namespace
+
+int OpenRegularFile(const std::string& path) { return OpenChecked(path, O_RDONLY); }
+
+int OpenRegularFileForAppending(const std::string& path) {
+    return OpenChecked(path, O_WRONLY | O_APPEND | O_CREAT);
 }
 
 bool OpenRegularStream(const std::string& path, std::ifstream& in, std::ios::openmode mode) {
@@ -34,4 +44,16 @@ bool OpenRegularStream(const std::string& path, std::ifstream& in, std::ios::ope
     if (in.is_open() && !in.fail()) return true;
     in.close();
     return false;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Every reader opens its file through here: a named pipe, a folder, a device
-// or a socket given where a file is expected is refused at once instead of
-// blocking the editor or being read as endless or empty data.
+// Every reader, and every writer that appends, opens its file through here:
+// a named pipe, a folder, a device or a socket given where a file is
+// expected is refused at once instead of blocking the editor or being read
+// as endless or empty data.
+#include <cstddef>
 #include <fstream>
 #include <string>
 
@@ -13,3 +15,11 @@ int OpenRegularFile(const std::string& path);
 // The same check, then in is opened on that very file with mode; false
 // (and in left closed) when the file cannot be opened or is no regular file.
 bool OpenRegularStream(const std::string& path, std::ifstream& in, std::ios::openmode mode);
+
+// The file named by path opened for appending, made when missing; its
+// descriptor (close-on-exec, blocking writes) when it is a regular file, -1
+// otherwise with nothing left open.
+int OpenRegularFileForAppending(const std::string& path);
+
+// Writes all of data to fd, going on after interruptions; false on failure.
+bool WriteAll(int fd, const void* data, size_t size);

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "files/regular_file.h"
+
 namespace {
 constexpr int MaxLinks = 40;  // as the kernel follows them
 constexpr int MaxNameTries = 100;
@@ -95,17 +97,7 @@ void ReplacementFile::Discard() {
 }
 
 bool ReplacementFile::Write(const void* data, size_t size) {
-    const char* from = static_cast<const char*>(data);
-    while (!failed_ && size > 0) {
-        const ssize_t wrote = write(fd_, from, size);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            Discard();
-            break;
-        }
-        from += wrote;
-        size -= size_t(wrote);
-    }
+    if (!failed_ && !WriteAll(fd_, data, size)) Discard();
     return !failed_;
 }
 
