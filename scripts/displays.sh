@@ -22,20 +22,16 @@ launch_xvfb() {
   echo $! >"$folder/xvfb.pid"
 }
 
+# Xvfb writes the number and a line break when it is ready; read into the
+# caller's number.
+display_number_written() {
+  read -r number 2>/dev/null <"$1/display"
+}
+
 wait_xvfb() {
-  local folder=$1 number
-  for _ in $(seq 400); do
-    # Xvfb writes the number and a line break when it is ready.
-    if read -r number <"$folder/display" 2>/dev/null; then
-      echo "$number"
-      return 0
-    fi
-    process_alive "$(cat "$folder/xvfb.pid")" || break
-    sleep 0.05
-  done
-  echo "Xvfb did not start:" >&2
-  cat "$folder/xvfb.log" >&2
-  return 1
+  local number
+  wait_server_ready Xvfb "$1" xvfb display_number_written "$1" || return 1
+  echo "$number"
 }
 
 start_private_xvfb() {

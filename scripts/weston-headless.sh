@@ -14,17 +14,25 @@ launch_weston() {
   echo $! >"$folder/weston.pid"
 }
 
-# Waits, at most 20 s, for the socket of a weston that launch_weston started.
-wait_weston() {
-  local folder=$1 socket=$2
+# Waits, at most 20 s, until the command after the first three arguments
+# succeeds: a server NAME started in FOLDER (FOLDER/NAME_FILE.pid and .log)
+# is then ready. Fails with the server's log when it ends or the time is up.
+wait_server_ready() {
+  local name=$1 folder=$2 file=$3
+  shift 3
   for _ in $(seq 400); do
-    [ -S "$folder/$socket" ] && return 0
-    process_alive "$(cat "$folder/weston.pid")" || break
+    "$@" && return 0
+    process_alive "$(cat "$folder/$file.pid")" || break
     sleep 0.05
   done
-  echo "weston did not start:" >&2
-  cat "$folder/weston.log" >&2
+  echo "$name did not start:" >&2
+  cat "$folder/$file.log" >&2
   return 1
+}
+
+# Waits for the socket of a weston that launch_weston started.
+wait_weston() {
+  wait_server_ready weston "$1" weston test -S "$1/$2"
 }
 
 start_headless_weston() {

@@ -104,6 +104,19 @@ int Raised(int fd) {
     return raised;
 }
 
+// A pipe for a child's result, both ends raised; false with nothing open
+// when it cannot be made.
+bool ResultPipe(int& readEnd, int& writeEnd) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    readEnd = Raised(fds[0]);
+    writeEnd = Raised(fds[1]);
+    if (readEnd >= 0 && writeEnd >= 0) return true;
+    if (readEnd >= 0) close(readEnd);
+    if (writeEnd >= 0) close(writeEnd);
+    return false;
+}
+
 rlim_t CpuSeconds(int timeMs) { return rlim_t((timeMs + 999) / 1000 + 1); }
 
 // The limits come first, before any byte of the picture is looked at. The
@@ -290,6 +303,15 @@ bool ReadPicture(Waiter& waiter, int fd, Clock::time_point deadline, unsigned lo
 
 // ---- the server ----
 
+// Ends the process and collects it; its wait status.
+int KillAndReap(pid_t pid) {
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 int OpenPidFd(pid_t pid) {
 #ifdef SYS_pidfd_open
     return int(syscall(SYS_pidfd_open, pid, 0));
@@ -318,10 +340,7 @@ Outcome AwaitChild(pid_t child, int timeMs, int socket, bool& editorGone) {
         }
         const int left = MillisLeft(deadline);
         if (left == 0) {
-            kill(child, SIGKILL);
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-            outcome = {status, 1};
+            outcome = {KillAndReap(child), 1};
             break;
         }
         // Without a process descriptor (old kernels) the child is looked at
@@ -329,9 +348,7 @@ Outcome AwaitChild(pid_t child, int timeMs, int socket, bool& editorGone) {
         pollfd fds[2] = {{socket, POLLRDHUP, 0}, {pidFd, POLLIN, 0}};
         poll(fds, pidFd >= 0 ? 2 : 1, pidFd >= 0 ? left : std::min(left, 1));
         if (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) {
-            kill(child, SIGKILL);
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
+            KillAndReap(child);
             editorGone = true;
             break;
         }
@@ -485,12 +502,7 @@ Spare ForkSpare() {
 
 void EndSpare(Spare& spare) {
     if (spare.socket >= 0) close(spare.socket);
-    if (spare.pid > 0) {
-        kill(spare.pid, SIGKILL);
-        int status;
-        while (waitpid(spare.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (spare.pid > 0) KillAndReap(spare.pid);
     spare = {};
 }
 
@@ -583,12 +595,7 @@ void StartServer() {
 void DropServer() {
     if (serverSocket >= 0) close(serverSocket);
     serverSocket = -1;
-    if (serverPid > 0) {
-        kill(serverPid, SIGKILL);
-        int status;
-        while (waitpid(serverPid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (serverPid > 0) KillAndReap(serverPid);
     serverPid = 0;
 }
 
@@ -599,14 +606,8 @@ enum class Through { Done, ServerGone };
 // way: no child of the server has then said anything about it.
 Through DecodeThroughServer(int file, const PictureDecoderLimits& limits, wxImage& decoded, bool& good) {
     good = false;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return Through::Done;
-    const int readEnd = Raised(pipeFds[0]), writeEnd = Raised(pipeFds[1]);
-    if (readEnd < 0 || writeEnd < 0) {
-        if (readEnd >= 0) close(readEnd);
-        if (writeEnd >= 0) close(writeEnd);
-        return Through::Done;
-    }
+    int readEnd, writeEnd;
+    if (!ResultPipe(readEnd, writeEnd)) return Through::Done;
     fcntl(readEnd, F_SETPIPE_SZ, PipeBytes);
     const Request request = {limits.memoryBytes, limits.timeMs, 0};
     const bool sent = SendRequest(serverSocket, request, file, writeEnd);
@@ -649,9 +650,7 @@ int WaitForChild(Waiter& waiter, pid_t pid, Clock::time_point deadline) {
             break;
         }
         if (Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            KillAndReap(pid);
             status = -1;
             break;
         }
@@ -670,9 +669,8 @@ int WaitForChild(Waiter& waiter, pid_t pid, Clock::time_point deadline) {
 // at the deadline.
 bool DecodeThroughSpawn(int file, const PictureDecoderLimits& limits, Clock::time_point deadline,
                         wxImage& decoded) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
-    const int readEnd = Raised(pipeFds[0]), writeEnd = Raised(pipeFds[1]);
+    int readEnd, writeEnd;
+    if (!ResultPipe(readEnd, writeEnd)) return false;
 
     ChildEnvironmentBlock env(limits);
     char programName[] = "brixelo-picture-decoder";
@@ -687,12 +685,11 @@ bool DecodeThroughSpawn(int file, const PictureDecoderLimits& limits, Clock::tim
     posix_spawn_file_actions_adddup2(&actions, writeEnd, ResultFd);
     posix_spawn_file_actions_addclosefrom_np(&actions, FirstUnusedFd);
     pid_t pid = -1;
-    const bool started = readEnd >= 0 && writeEnd >= 0 &&
-                         posix_spawn(&pid, DecoderProgram, &actions, nullptr, argv, env.pointers.data()) == 0;
+    const bool started = posix_spawn(&pid, DecoderProgram, &actions, nullptr, argv, env.pointers.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    if (writeEnd >= 0) close(writeEnd);
+    close(writeEnd);
     if (!started) {
-        if (readEnd >= 0) close(readEnd);
+        close(readEnd);
         return false;
     }
 

@@ -119,7 +119,6 @@ protected:
     // Runs open, which shows one dialog; once it is on the screen check
     // runs on it, then Escape closes it.
     static void ShowAndClose(const std::function<void()>& open, const std::function<void(wxDialog&)>& check) {
-        ModalWatchdog watchdog;
         ModalAnswer answer({[check](wxDialog& d) {
             PumpEvents(400);
             check(d);

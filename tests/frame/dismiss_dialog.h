@@ -1,13 +1,12 @@
 #pragma once
 // Ends a dialog shown for real the way a user does, with Escape, from
 // inside its modal loop; a dialog that Escape leaves open fails the test
-// and is cancelled, so nothing waits for ever.
+// and is cancelled, so nothing waits for ever. (Every other dialog that
+// stays up is cancelled by the test main's watch.)
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
-#include <wx/timer.h>
-#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "support/gui_harness.h"
@@ -45,33 +44,3 @@ inline void DismissWithEscape(wxDialog& d) {
     }
     if (native) g_signal_handler_disconnect(widget, handler);
 }
-
-// Cancels every modal window on the screen: GTK's own boxes through their
-// response, the dialogs wx builds by ending them.
-inline void CancelModalWindows() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && !GTK_IS_DIALOG(d->GetHandle()))
-            d->EndModal(wxID_CANCEL);
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-        if (GTK_IS_DIALOG(w->data) && gtk_window_get_modal(GTK_WINDOW(w->data)) &&
-            gtk_widget_get_visible(GTK_WIDGET(w->data)))
-            gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
-    g_list_free(windows);
-}
-
-// While it lives, a dialog still up after the time fails the test and is
-// cancelled, so that a dialog no answer reached cannot hold the run.
-class ModalWatchdog {
-public:
-    explicit ModalWatchdog(int milliseconds = 15000) {
-        timer_.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            ADD_FAILURE() << "a dialog was still up when the time ran out";
-            CancelModalWindows();
-        });
-        timer_.StartOnce(milliseconds);
-    }
-
-private:
-    wxTimer timer_;
-};

@@ -10,7 +10,6 @@
 #include <wx/timer.h>
 #include <wx/tokenzr.h>
 #include <wx/uiaction.h>
-#include <wx/weakref.h>
 
 #include <filesystem>
 #include <functional>
@@ -23,24 +22,6 @@
 #include "frame/modal_answer.h"
 
 namespace {
-
-constexpr int DialogLimitMs = 6000;
-
-// Ends the dialog, failing the test, if it is still up after the limit: a
-// key that went astray cannot hang the run.
-void EndIfStillUp(wxDialog& d) {
-    wxWeakRef<wxDialog> dialog(&d);
-    auto* timer = new wxTimer;
-    timer->Bind(wxEVT_TIMER, [dialog, timer](wxTimerEvent&) {
-        auto* widget = dialog ? static_cast<GtkWidget*>(dialog->GetHandle()) : nullptr;
-        if (widget && GTK_IS_DIALOG(widget) && gtk_widget_get_visible(widget)) {
-            ADD_FAILURE() << "the dialog \"" << dialog->GetTitle().utf8_string() << "\" did not close";
-            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
-        }
-        wxTheApp->CallAfter([timer] { delete timer; });
-    });
-    timer->StartOnce(DialogLimitMs);
-}
 
 // Presses key after ms, from whatever loop runs then: GTK's own question
 // runs a loop of its own inside the chooser's.
@@ -57,7 +38,6 @@ void PressLater(int key, int ms) {
 // presses keys into it.
 ModalAnswer::Action InChooser(std::function<void(wxUIActionSimulator&)> keys) {
     return [keys](wxDialog& d) {
-        EndIfStillUp(d);
         EXPECT_NE(dynamic_cast<wxFileDialog*>(&d), nullptr) << "not the file chooser";
         PumpEvents(1500);
         wxUIActionSimulator sim;
@@ -71,7 +51,6 @@ ModalAnswer::Action AcceptInChooser() {
 // Notes the question's text, then answers it with key.
 ModalAnswer::Action AnswerQuestion(wxString* asked, int key) {
     return [asked, key](wxDialog& d) {
-        EndIfStillUp(d);
         if (auto* question = dynamic_cast<wxMessageDialog*>(&d)) *asked = question->GetMessage();
         PumpEvents(500);
         wxUIActionSimulator().Char(key);
@@ -284,7 +263,6 @@ TEST_F(FileDialogs, EveryFilterOfEveryDialogMatchesAnyLetterCase) {
         SCOPED_TRACE(c.command);
         int checked = 0;
         auto inspect = [&checked](wxDialog& d) {
-            EndIfStillUp(d);
             auto* dialog = dynamic_cast<wxFileDialog*>(&d);
             GtkFileChooser* chooser = ChooserOf(d);
             ASSERT_TRUE(dialog && chooser);
@@ -351,8 +329,7 @@ TEST_F(FileDialogs, UpperCaseFilesAreListedAndChosenInTheList) {
         ASSERT_TRUE(std::string(c.file) == "H.PNG" ? source.ExportImage(path, 1) : source.SaveToFile(path));
         TheFrame& f = Start("\nOpenFilePath=" + only.Path() + "/;\nImportImagePath=" + only.Path() + "/;\n");
         FocusCanvas(f);
-        Press(f, c.key, wxMOD_NONE, {[](wxDialog& d) {
-                  EndIfStillUp(d);
+        Press(f, c.key, wxMOD_NONE, {[](wxDialog&) {
                   PumpEvents(1500);
                   wxUIActionSimulator sim;
                   sim.Char(WXK_DOWN);
@@ -385,7 +362,6 @@ TEST_F(FileDialogs, TheChosenFilterStillGivesItsExtension) {
         const std::set<std::string> before = Entries();
         const int filter = c.filter;
         Press(f, c.key, wxMOD_NONE, {[filter](wxDialog& d) {
-                  EndIfStillUp(d);
                   PumpEvents(1500);
                   GtkFileChooser* chooser = ChooserOf(d);
                   ASSERT_NE(chooser, nullptr);

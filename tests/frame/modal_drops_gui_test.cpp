@@ -100,7 +100,6 @@ TEST_F(ModalDrops, ADropDuringNewIsRefusedAndOkMakesTheTwelfth) {
             EXPECT_EQ(f.graphicCount, 11);
             PressEnterIn(d);
         }});
-        ModalWatchdog watchdog;
         Command(IdNew);
     }
     ASSERT_EQ(f.graphicCount, 12);
@@ -135,7 +134,6 @@ TEST_F(ModalDrops, AddingHoldsTheLimitWhateverTheGraphicCameBy) {
             EXPECT_EQ(f.graphicCount, 12);
             PressEnterIn(d);
         }});
-        ModalWatchdog watchdog;
         Command(IdNew);
     }
     EXPECT_EQ(f.graphicCount, 12);
@@ -196,7 +194,6 @@ TEST_F(ModalDrops, ADropDuringClosesQuestionIsRefused) {
             EXPECT_EQ(response, GTK_RESPONSE_OK);
             if (response == GTK_RESPONSE_NONE) gtk_dialog_response(box, GTK_RESPONSE_CANCEL);
         }});
-        ModalWatchdog watchdog;
         Command(IdCloseGraphic);
         EXPECT_EQ(answer.shown, 1u);
     }
@@ -231,7 +228,6 @@ TEST_F(ModalDrops, EveryKindOfModalDialogRefusesDrops) {
             EXPECT_FALSE(drop.dataAsked);
             DismissWithEscape(d);
         }});
-        ModalWatchdog watchdog;
         Command(dialog.command);
     }
     EXPECT_EQ(f.graphicCount, 1);

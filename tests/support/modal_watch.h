@@ -33,6 +33,9 @@ private:
     wxTimer timer_;
 };
 
+// Cancels every modal window on the screen, the toolkit's own questions too.
+void CancelModalWindows();
+
 // The innermost modal dialog on the screen now, or nullptr.
 wxDialog* OpenModalDialog();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -9,16 +10,22 @@
 namespace {
 std::vector<wxDialog*> shownDialogs;
 
-// Cancels a dialog as its own Cancel would: the toolkit's dialogs run a
-// GTK loop of their own and answer a response, the others wx's modal loop.
-void Cancel(wxDialog& dialog) {
-    GtkWidget* widget = dialog.GetHandle();
-    if (widget && GTK_IS_DIALOG(widget))
-        gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
-    else if (dialog.IsModal())
-        dialog.EndModal(wxID_CANCEL);
-}
 }  // namespace
+
+void CancelModalWindows() {
+    // The dialogs wx builds end their modal loop; the toolkit's own (message
+    // boxes, file choosers and the questions GTK asks inside them) run a
+    // GTK loop of their own and answer a response.
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && !GTK_IS_DIALOG(d->GetHandle()))
+            d->EndModal(wxID_CANCEL);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_DIALOG(w->data) && gtk_window_get_modal(GTK_WINDOW(w->data)) &&
+            gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
+    g_list_free(windows);
+}
 
 ModalWatch::ModalWatch() {
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Check(); });
@@ -59,9 +66,10 @@ void ModalWatch::Check() {
     if (open < std::chrono::milliseconds(ModalLimitMs)) return;
     ADD_FAILURE() << "the dialog \"" << dialog->GetTitle().utf8_string() << "\" ("
                   << wxString(dialog->GetClassInfo()->GetClassName()).utf8_string()
-                  << ") was still open after " << ModalLimitMs / 1000 << " s; it is cancelled";
+                  << ") was still open after " << ModalLimitMs / 1000
+                  << " s; every modal window is cancelled";
     since = std::chrono::steady_clock::now();  // asked once more only if it stays
-    Cancel(*dialog);
+    CancelModalWindows();
 }
 
 wxDialog* OpenModalDialog() { return shownDialogs.empty() ? nullptr : shownDialogs.back(); }
