@@ -5,12 +5,24 @@
 # Starts a weston whose runtime folder is $1 (made private here) and whose
 # socket is $1/$2.
 launch_weston() {
-  local folder=$1 socket=$2
+  local folder socket=$2
+  folder=$(cd "$1" && pwd)
   chmod 700 "$folder"
+  # The shell's animations off: a screenshot taken while the desktop fades in
+  # from black, or a window zooms or fades, shows every colour scaled down.
+  # Given by its absolute path, this file is read instead of any user's or
+  # system weston.ini.
+  cat >"$folder/weston.ini" <<'INI'
+[shell]
+startup-animation=none
+animation=none
+close-animation=none
+focus-animation=none
+INI
   # --debug lets weston-screenshooter take pictures; --idle-time=0 keeps the
   # output awake (asleep it stops repainting, and screenshots hang).
-  XDG_RUNTIME_DIR=$folder weston --backend=headless-backend.so --use-pixman --debug --idle-time=0 \
-    --width=1280 --height=1024 --socket="$socket" >"$folder/weston.log" 2>&1 &
+  XDG_RUNTIME_DIR=$folder weston --config="$folder/weston.ini" --backend=headless-backend.so --use-pixman \
+    --debug --idle-time=0 --width=1280 --height=1024 --socket="$socket" >"$folder/weston.log" 2>&1 &
   echo $! >"$folder/weston.pid"
 }
 

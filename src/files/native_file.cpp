@@ -19,12 +19,10 @@ constexpr uint8_t WrittenMinor = 8;
 constexpr int MaskCellBytes = 8;  // a mask plane's attribute bytes are not stored
 
 constexpr int V00MaxWidth = 256, V00MaxHeight = 192;
-constexpr int MaxLayers = 2, MaxLastFrameIndex = 31;
+constexpr int MaxLayers = 2;
 
-// Up to 32 frames of any size, and every longer animation that the frame
-// commands can build, so that whatever the editor saves it can read back.
 bool FrameCountReadable(int lastIndex, int width, int height) {
-    return lastIndex <= MaxLastFrameIndex || FramesFit(lastIndex + 1, CharsFor(width) * CharsFor(height));
+    return FramesReadable(lastIndex + 1, CharsFor(width) * CharsFor(height));
 }
 
 int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }

@@ -33,6 +33,15 @@ int RowsHeight(GtkTreeView* tree) {
     return height;
 }
 
+// A list box's rows are drawn by the tree view inside the scrolled window
+// that is its handle.
+GtkTreeView* ListTree(wxListBox& list) {
+    GtkWidget* widget = list.GetHandle();
+    if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
+    GtkWidget* child = GTK_IS_BIN(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+    return child && GTK_IS_TREE_VIEW(child) ? GTK_TREE_VIEW(child) : nullptr;
+}
+
 }  // namespace
 
 wxSize NaturalSize(wxWindow& control) {
@@ -52,12 +61,13 @@ wxSize NaturalSize(wxWindow& control) {
     }
     // Until it has been on the screen a list's tree counts its rows as
     // empty: it is told their height for the measure.
-    GtkWidget* tree = nullptr;
+    auto* list = dynamic_cast<wxListBox*>(&control);
+    GtkTreeView* rows = list ? ListTree(*list) : nullptr;
+    GtkWidget* tree = rows ? GTK_WIDGET(rows) : nullptr;
     gint treeWidth = -1, treeHeight = -1;
-    if (auto* list = dynamic_cast<wxListBox*>(&control)) {
-        tree = GTK_WIDGET(list->m_treeview);
+    if (tree) {
         gtk_widget_get_size_request(tree, &treeWidth, &treeHeight);
-        gtk_widget_set_size_request(tree, treeWidth, RowsHeight(list->m_treeview));
+        gtk_widget_set_size_request(tree, treeWidth, RowsHeight(rows));
     }
     GtkRequisition minimum, natural;
     gtk_widget_get_preferred_size(widget, &minimum, &natural);

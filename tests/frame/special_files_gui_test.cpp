@@ -22,6 +22,7 @@
 #include "frame/command_ids.h"
 #include "frame/dialog_answers.h"
 #include "frame/frame_fixture.h"
+#include "support/child_wait.h"
 #include "support/special_files.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
@@ -226,18 +227,7 @@ public:
             pid_ = 0;
     }
     ~RunningProgram() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        const auto until = Clock::now() + milliseconds(3000);
-        int status;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (Clock::now() > until) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(milliseconds(20));
-        }
+        if (pid_ > 0) StopChild(pid_, SIGTERM, milliseconds(3000));
     }
     bool Started() const { return pid_ > 0; }
 

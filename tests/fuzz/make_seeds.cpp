@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
 
     Sample(16, 16, 3, true)->SaveToFile(Seed("native", "masked-frames.brx"));
     Sample(12, 5, 1, false)->SaveToFile(Seed("native", "small.brx"));
+    // More than 32 frames, which only a small plane may hold.
+    Sample(8, 8, 40, true)->SaveToFile(Seed("native", "long-animation.brx"));
     Sample(256, 192, 1, false)->SaveToFile(Seed("screen", "whole.scr"));
     Sample(256, 64, 1, false)->SaveToFile(Seed("screen", "third.scr"));
     std::filesystem::resize_file(Seed("screen", "third.scr"), 2304);  // a third with its attributes

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "graphic/frame_limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fuzz;
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g.firstFrame->loadedLayers == 0) return 0;
 
     Check(g.layers == 1 || g.layers == 2, "layers 1 or 2");
-    Check(g.frameCount >= 1 && g.frameCount <= 32, "1 to 32 frames");
+    Check(FramesReadable(g.frameCount, CharsFor(g.firstFrame->width) * CharsFor(g.firstFrame->height)),
+          "no more frames than the reader allows");
     int frames = 0;
     for (const CellPlane* f = g.firstFrame; f; f = f->next, ++frames) {
         Check(f->width == g.firstFrame->width && f->height == g.firstFrame->height, "frames of one size");

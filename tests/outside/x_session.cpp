@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/child_wait.h"
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -52,13 +54,7 @@ XSession::XSession() {
 
 XSession::~XSession() {
     for (pid_t pid : std::vector<pid_t>(started))
-        if (!Exited(pid)) {
-            kill(pid, SIGTERM);
-            if (!WaitExit(pid, 3)) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
+        if (!Exited(pid)) StopChild(pid, SIGTERM, std::chrono::seconds(3));
     if (display) XCloseDisplay(display);
 }
 

@@ -14,6 +14,7 @@
 #include "frame/the_frame.h"
 #include "graphic/render.h"
 #include "support/canvas_screen.h"
+#include "support/child_wait.h"
 #include "support/gui_harness.h"
 #include "support/temp_dir.h"
 
@@ -37,15 +38,9 @@ bool TakeScreenshot(const std::string& folder, wxImage& image, std::string& erro
     }
     // A compositor that stops repainting never answers: give up after 10 s.
     int status = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            error = "weston-screenshooter took no picture within 10 s";
-            return false;
-        }
-        wxMilliSleep(10);
+    if (!ReapChild(child, std::chrono::seconds(10), &status)) {
+        error = "weston-screenshooter took no picture within 10 s";
+        return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = "weston-screenshooter failed (is weston running with --debug?)";

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/child_wait.h"
 #include "support/gui_harness.h"
 
 extern char** environ;
@@ -42,16 +43,7 @@ WindowManager::WindowManager() {
 
 WindowManager::~WindowManager() {
     if (started_ == 0) return;
-    kill(started_, SIGTERM);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (waitpid(started_, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(started_, SIGKILL);
-            waitpid(started_, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    StopChild(started_, SIGTERM, std::chrono::seconds(3));
     PumpEvents(50);
 }
 
