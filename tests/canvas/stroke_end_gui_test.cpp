@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -115,14 +116,36 @@ protected:
     wxPoint InFrame(int x, int y) const { return frame->ClientToScreen(wxPoint(x, y)); }
 
     // Whether a point in the frame's client coordinates is on its own
-    // background: on no window of the client area.
+    // background as GTK has laid the window out: inside the widget that
+    // holds the frame's controls, on none of the widgets placed in it.
     bool FrameBackground(const wxPoint& at) const {
-        if (!wxRect(frame->GetClientSize()).Contains(at)) return false;
-        for (const wxWindow* child : frame->GetChildren())
-            if (child != frame->GetToolBar() && child != frame->GetStatusBar() && !child->IsTopLevel() &&
-                child->IsShown() && child->GetRect().Contains(at))
-                return false;
-        return true;
+        GtkWidget* client = gtk_widget_get_parent(frame->scroller->GetHandle());
+        if (!client || !gtk_widget_get_mapped(client)) return false;
+        const wxPoint screen = frame->ClientToScreen(at);
+        gint x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(client), &x, &y);
+        GtkAllocation own;
+        gtk_widget_get_allocation(client, &own);
+        if (gtk_widget_get_has_window(client)) own.x = own.y = 0;
+        const wxPoint inside(screen.x - x - own.x, screen.y - y - own.y);
+        if (!wxRect(0, 0, own.width, own.height).Contains(inside)) return false;
+        struct Look {
+            GtkWidget* client;
+            wxPoint at;
+            bool covered;
+        } look = {client, inside, false};
+        gtk_container_forall(
+            GTK_CONTAINER(client),
+            [](GtkWidget* child, gpointer data) {
+                auto* l = static_cast<Look*>(data);
+                if (l->covered || !gtk_widget_get_mapped(child)) return;
+                gint cx = 0, cy = 0;
+                if (!gtk_widget_translate_coordinates(l->client, child, l->at.x, l->at.y, &cx, &cy)) return;
+                l->covered = cx >= 0 && cy >= 0 && cx < gtk_widget_get_allocated_width(child) &&
+                             cy < gtk_widget_get_allocated_height(child);
+            },
+            &look);
+        return !look.covered;
     }
 
     // The pointer moved as a device moves it (the simulator waits for each
@@ -184,6 +207,7 @@ TEST_F(DragOut, ADragOverTheFramesMarginEndsTheStroke) {
     const int y5 = f.ScreenToClient(Pixel(0, 5)).y, y9 = f.ScreenToClient(Pixel(0, 9)).y;
     ASSERT_TRUE(FrameBackground({margin, y5}) && FrameBackground({margin, y9}))
         << "no margin at x " << margin;
+    ASSERT_FALSE(FrameBackground(f.ScreenToClient(Pixel(0, 5)))) << "the canvas taken for background";
     Drag({Pixel(3, 5), Pixel(0, 5), InFrame(margin, y5), InFrame(margin, y9), Pixel(0, 9), Pixel(3, 9)});
     EXPECT_EQ(InkPixels(), LeftRows());
     EXPECT_EQ(f.canvas->heldButton, 0);
@@ -197,6 +221,8 @@ TEST_F(DragOut, ADragOverTheBackgroundBesideTheColourButtonsEndsTheStroke) {
     const wxRect label = f.inkLabel->GetRect();
     const wxPoint beside(label.x / 2, label.y + label.height / 2);
     ASSERT_TRUE(FrameBackground(beside)) << "the ink row leaves no background on its left";
+    ASSERT_FALSE(FrameBackground(label.GetPosition() + wxPoint(2, label.height / 2)))
+        << "the ink label taken for background";
     const int y5 = f.ScreenToClient(Pixel(0, 5)).y, y9 = f.ScreenToClient(Pixel(0, 9)).y;
     // Down the margin, along the ink row to the point and back, up the margin.
     Drag({Pixel(3, 5), Pixel(0, 5), InFrame(margin, y5), InFrame(margin, beside.y),

@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "files/export_stream.h"
 #include "files/file_test_support.h"

@@ -19,6 +19,7 @@
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
 #include "frame/output_options_dialog.h"
+#include "support/modal_watch.h"
 
 namespace {
 
@@ -102,6 +103,60 @@ void CollectSqueezed(GtkWidget* widget, std::vector<std::string>& squeezed) {
             &squeezed);
 }
 
+// The label inside widget that shows text, or nullptr; the search takes
+// GTK's internal children too.
+GtkLabel* LabelShowing(GtkWidget* widget, const char* text) {
+    if (GTK_IS_LABEL(widget) && std::string(gtk_label_get_text(GTK_LABEL(widget))) == text)
+        return GTK_LABEL(widget);
+    GtkLabel* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        struct Search {
+            const char* text;
+            GtkLabel** found;
+        } search = {text, &found};
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer data) {
+                auto* s = static_cast<Search*>(data);
+                if (!*s->found) *s->found = LabelShowing(child, s->text);
+            },
+            &search);
+    }
+    return found;
+}
+
+// The dialog's title shows whole in a title bar as GTK draws one for it
+// (under Wayland, or any desktop that leaves the decorations to GTK): a
+// header bar with the title and the window's buttons, measured by GTK,
+// within the dialog's width.
+::testing::AssertionResult TitleShownWhole(wxDialog& d) {
+    const std::string title = d.GetTitle().utf8_string();
+    GtkWindow* window = GTK_WINDOW(d.GetHandle());
+    GtkWidget* offscreen = gtk_offscreen_window_new();
+    gtk_window_set_type_hint(GTK_WINDOW(offscreen), gtk_window_get_type_hint(window));
+    gtk_window_set_resizable(GTK_WINDOW(offscreen), gtk_window_get_resizable(window));
+    gtk_window_set_deletable(GTK_WINDOW(offscreen), gtk_window_get_deletable(window));
+    gtk_window_set_icon(GTK_WINDOW(offscreen), gtk_window_get_icon(window));
+    GtkWidget* bar = gtk_header_bar_new();
+    GtkStyleContext* style = gtk_widget_get_style_context(bar);
+    gtk_style_context_add_class(style, GTK_STYLE_CLASS_TITLEBAR);
+    gtk_style_context_add_class(style, "default-decoration");
+    gtk_header_bar_set_title(GTK_HEADER_BAR(bar), title.c_str());
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    gtk_container_add(GTK_CONTAINER(offscreen), bar);
+    gtk_widget_show_all(offscreen);
+    gint natural = 0;
+    gtk_widget_get_preferred_width(bar, nullptr, &natural);
+    const bool labelled = LabelShowing(bar, title.c_str()) != nullptr;
+    gtk_widget_destroy(offscreen);
+    if (!labelled) return ::testing::AssertionFailure() << "the built title bar shows no title";
+    if (d.GetSize().x < natural)
+        return ::testing::AssertionFailure()
+               << "the dialog is " << d.GetSize().x << " px wide; a title bar for \"" << title << "\" takes "
+               << natural << " px";
+    return ::testing::AssertionSuccess();
+}
+
 class DialogFit : public FrameTest {
 protected:
     // A graphic of three frames on the screen, for the commands that need one.
@@ -112,16 +167,28 @@ protected:
         Command(IdInsertNextFrame);
         f.currentGraphic->modified = 1;
         f.Show();
-        PumpEvents(300);
+        EXPECT_TRUE(PumpUntil([&f] { return gtk_widget_get_mapped(f.GetHandle()); }, 3000));
         return f;
     }
 
-    // Runs open, which shows one dialog; once it is on the screen check
-    // runs on it, then Escape closes it.
+    // Runs open, which shows one dialog; once it is on the screen and its
+    // size has settled, check runs on it, then Escape closes it.
     static void ShowAndClose(const std::function<void()>& open, const std::function<void(wxDialog&)>& check) {
         ModalAnswer answer({[check](wxDialog& d) {
-            PumpEvents(400);
-            check(d);
+            GtkAllocation last = {};
+            int steady = 0;
+            const bool settled = PumpUntil(
+                [&] {
+                    if (!OnScreen(d)) return false;
+                    GtkAllocation a;
+                    gtk_widget_get_allocation(d.GetHandle(), &a);
+                    steady = a.width == last.width && a.height == last.height ? steady + 1 : 0;
+                    last = a;
+                    return steady >= 3;
+                },
+                5000);
+            EXPECT_TRUE(settled) << "the dialog did not come on the screen and settle";
+            if (settled) check(d);
             DismissWithEscape(d);
         }});
         open();
@@ -131,14 +198,6 @@ protected:
         std::vector<std::string> squeezed;
         CollectSqueezed(d.GetHandle(), squeezed);
         return squeezed;
-    }
-
-    // The title in bold beside room for four title-bar buttons of its height.
-    static int TitleRoom(wxDialog& d) {
-        const wxFont bold = d.GetFont().Bold();
-        int w = 0, h = 0;
-        d.GetTextExtent(d.GetTitle(), &w, &h, nullptr, nullptr, &bold);
-        return w + 4 * h;
     }
 };
 
@@ -153,7 +212,7 @@ TEST_F(DialogFit, NewShowsWholeSpinFieldsUnderItsWholeTitle) {
                          ASSERT_NE(spin, nullptr);
                          EXPECT_GE(spin->GetSize().x, 100) << "the given width is the least";
                      }
-                     EXPECT_GE(d.GetClientSize().x, TitleRoom(d));
+                     EXPECT_TRUE(TitleShownWhole(d));
                      EXPECT_EQ(wxWindow::FindFocus(), d.FindWindow(2103)) << "the focus starts in Size X";
                  });
     EXPECT_EQ(f.graphicCount, 1) << "Escape cancelled";
@@ -176,7 +235,7 @@ TEST_F(DialogFit, OutputOptionsShowsEveryRowOfTheSortListAndTheWholeBoxLabel) {
                      gint natural = 0;
                      gtk_widget_get_preferred_width(label, nullptr, &natural);
                      EXPECT_GE(gtk_widget_get_allocated_width(label), natural) << "the label is cut";
-                     EXPECT_GE(d.GetClientSize().x, TitleRoom(d));
+                     EXPECT_TRUE(TitleShownWhole(d));
                  });
 }
 
@@ -213,7 +272,7 @@ TEST_F(DialogFit, NoDialogPutsAnythingOnGtksLog) {
             // GTK's own boxes lay themselves out.
             if (!GTK_IS_DIALOG(d.GetHandle())) {
                 EXPECT_EQ(Squeezed(d), std::vector<std::string>{});
-                EXPECT_GE(d.GetClientSize().x, TitleRoom(d)) << "no room for the title";
+                EXPECT_TRUE(TitleShownWhole(d));
             }
         });
     }

@@ -10,6 +10,7 @@
 #include <wx/uiaction.h>
 
 #include "support/gui_harness.h"
+#include "support/modal_watch.h"
 
 // GTK's own boxes (message boxes, file choosers) answer through "response";
 // the dialogs wx builds stop being modal.
@@ -24,19 +25,14 @@ inline void DismissWithEscape(wxDialog& d) {
                   G_CALLBACK(+[](GtkDialog*, gint id, gpointer r) { *static_cast<int*>(r) = id; }), &response)
             : 0;
     auto open = [&] { return native ? response == GTK_RESPONSE_NONE : d.IsModal(); };
-    // Without a window manager the keys go to the window under the pointer.
-    wxUIActionSimulator sim;
-    wxRect box = d.GetScreenRect();
-    if (native && gtk_widget_get_window(widget)) {
-        gdk_window_get_origin(gtk_widget_get_window(widget), &box.x, &box.y);
-        box.SetSize(wxSize(gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)));
+    const bool keyboard = AwaitKeyboard(d, 5000);
+    EXPECT_TRUE(keyboard) << "\"" << d.GetTitle().utf8_string() << "\" did not take the keyboard";
+    if (keyboard) {
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        PumpUntil([&open] { return !open(); }, 3000);
+        EXPECT_FALSE(open()) << "Escape did not close \"" << d.GetTitle().utf8_string() << "\"";
     }
-    sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, 4));
-    PumpEvents(100);
-    sim.Char(WXK_ESCAPE);
-    for (int i = 0; i < 30 && open(); ++i) PumpEvents(100);
     if (open()) {
-        ADD_FAILURE() << "Escape did not close \"" << d.GetTitle().utf8_string() << "\"";
         if (native)
             gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
         else

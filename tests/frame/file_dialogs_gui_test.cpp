@@ -7,7 +7,6 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
-#include <wx/timer.h>
 #include <wx/tokenzr.h>
 #include <wx/uiaction.h>
 
@@ -20,26 +19,26 @@
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
+#include "support/modal_watch.h"
 
 namespace {
 
-// Presses key after ms, from whatever loop runs then: GTK's own question
-// runs a loop of its own inside the chooser's.
-void PressLater(int key, int ms) {
-    auto* timer = new wxTimer;
-    timer->Bind(wxEVT_TIMER, [key, timer](wxTimerEvent&) {
-        wxUIActionSimulator().Char(key);
-        wxTheApp->CallAfter([timer] { delete timer; });
-    });
-    timer->StartOnce(ms);
+constexpr int UpMs = 8000;  // the first chooser of a process takes a while to come
+
+// Ends every dialog when one did not come to the keyboard, so that the test
+// fails now rather than at the watch's limit.
+bool AwaitOrCancel(wxDialog& d) {
+    if (AwaitKeyboard(d, UpMs)) return true;
+    ADD_FAILURE() << "\"" << d.GetTitle().utf8_string() << "\" did not take the keyboard";
+    CancelModalWindows();
+    return false;
 }
 
-// Once the chooser shows its folder (the first of a process takes a while),
-// presses keys into it.
+// Once the chooser has the keyboard, presses keys into it.
 ModalAnswer::Action InChooser(std::function<void(wxUIActionSimulator&)> keys) {
     return [keys](wxDialog& d) {
         EXPECT_NE(dynamic_cast<wxFileDialog*>(&d), nullptr) << "not the file chooser";
-        PumpEvents(1500);
+        if (!AwaitOrCancel(d)) return;
         wxUIActionSimulator sim;
         keys(sim);
     };
@@ -52,9 +51,35 @@ ModalAnswer::Action AcceptInChooser() {
 ModalAnswer::Action AnswerQuestion(wxString* asked, int key) {
     return [asked, key](wxDialog& d) {
         if (auto* question = dynamic_cast<wxMessageDialog*>(&d)) *asked = question->GetMessage();
-        PumpEvents(500);
-        wxUIActionSimulator().Char(key);
+        if (AwaitOrCancel(d)) wxUIActionSimulator().Char(key);
     };
+}
+
+// The chooser's window, once GTK's question inside it has been answered
+// and is gone.
+std::function<GtkWindow*()> ChooserAfter(const KeysWhenUp& question) {
+    return [&question]() -> GtkWindow* {
+        wxDialog* d = OpenModalDialog();
+        if (!question.Typed() || ToolkitQuestion() || !d || !GTK_IS_WINDOW(d->GetHandle())) return nullptr;
+        return GTK_WINDOW(d->GetHandle());
+    };
+}
+
+// The rows of the chooser's file list, once it has read its folder.
+int ListedRows(wxDialog& d) {
+    std::function<GtkTreeView*(GtkWidget*)> find = [&find](GtkWidget* w) -> GtkTreeView* {
+        if (GTK_IS_TREE_VIEW(w)) return GTK_TREE_VIEW(w);
+        GtkTreeView* found = nullptr;
+        if (GTK_IS_CONTAINER(w)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+            for (GList* c = children; c && !found; c = c->next) found = find(GTK_WIDGET(c->data));
+            g_list_free(children);
+        }
+        return found;
+    };
+    GtkTreeView* list = find(d.GetHandle());
+    GtkTreeModel* model = list ? gtk_tree_view_get_model(list) : nullptr;
+    return model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
 }
 
 GtkFileChooser* ChooserOf(wxDialog& d) {
@@ -90,12 +115,15 @@ protected:
 
     // Presses key over the canvas; each dialog that opens is answered by
     // the next action.
+    // The wait ends when every dialog has come and gone.
     void Press(TheFrame& f, int key, int modifiers, std::vector<ModalAnswer::Action> actions) {
         f.canvas->SetFocus();
-        PumpEvents(100);
+        ASSERT_TRUE(PumpUntil([&f] { return wxWindow::FindFocus() == f.canvas; }, 2000));
+        const size_t count = actions.size();
         ModalAnswer answer(std::move(actions));
         wxUIActionSimulator().Char(key, modifiers);
-        PumpEvents(300);
+        EXPECT_TRUE(PumpUntil([&] { return answer.shown == count && !OpenModalDialog(); }, 3 * UpMs))
+            << answer.shown << " of " << count << " dialogs came and went";
     }
 
     std::set<std::string> Entries() const {
@@ -186,13 +214,13 @@ TEST_F(FileDialogs, GtksQuestionIsEnoughAndAppendingNeverAsks) {
     FocusCanvas(f);
     dir.Write("hero.brx", std::string("old"));
     const std::string typed = dir.File("hero.brx");
+    KeysWhenUp replace(ToolkitQuestion, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); });
     Press(f, 'S', wxMOD_NONE, {InChooser([typed](wxUIActionSimulator& sim) {
               sim.Char('A', wxMOD_CONTROL);
               sim.Text(typed.c_str());
-              PumpEvents(200);
-              PressLater(WXK_RETURN, 1000);  // at GTK's question
               sim.Char(WXK_RETURN);
           })});
+    EXPECT_TRUE(replace.Typed()) << "GTK asked no question";
     EXPECT_EQ(f.currentGraphic->path, typed);
     EXPECT_EQ(dir.Read("hero.brx").size(), 14u + 4 * 9);
 
@@ -221,19 +249,21 @@ TEST_F(FileDialogs, FastSaveOverAnImportedPicturesFileIsAskedOnce) {
     const int modified = f.currentGraphic->modified;
     FocusCanvas(f);
 
-    Press(f, 'S', wxMOD_CONTROL, {InChooser([](wxUIActionSimulator& sim) {
-              PressLater(WXK_ESCAPE, 1000);  // Cancel at GTK's question
-              PressLater(WXK_ESCAPE, 2000);  // then in the chooser
-              sim.Char(WXK_RETURN);
-          })});
+    auto escape = [](wxUIActionSimulator& sim) { sim.Char(WXK_ESCAPE); };
+    {
+        KeysWhenUp cancel(ToolkitQuestion, escape);     // Cancel at GTK's question
+        KeysWhenUp back(ChooserAfter(cancel), escape);  // then in the chooser
+        Press(f, 'S', wxMOD_CONTROL, {AcceptInChooser()});
+        EXPECT_TRUE(cancel.Typed()) << "GTK asked no question";
+        EXPECT_TRUE(back.Typed());
+    }
     EXPECT_EQ(dir.ReadText("red.brx"), "someone's file");
     EXPECT_EQ(f.currentGraphic->modified, modified);
     EXPECT_EQ(f.GetTitle(), "red");
 
-    Press(f, 'S', wxMOD_CONTROL, {InChooser([](wxUIActionSimulator& sim) {
-              PressLater(WXK_RETURN, 1000);  // Replace
-              sim.Char(WXK_RETURN);
-          })});
+    KeysWhenUp replace(ToolkitQuestion, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); });
+    Press(f, 'S', wxMOD_CONTROL, {AcceptInChooser()});
+    EXPECT_TRUE(replace.Typed()) << "GTK asked no question";
     EXPECT_EQ(dir.Read("red.brx").size(), 14u + 2 * 9);
     EXPECT_EQ(f.currentGraphic->modified, 0);
     EXPECT_TRUE(reports.messages.empty());
@@ -329,11 +359,11 @@ TEST_F(FileDialogs, UpperCaseFilesAreListedAndChosenInTheList) {
         ASSERT_TRUE(std::string(c.file) == "H.PNG" ? source.ExportImage(path, 1) : source.SaveToFile(path));
         TheFrame& f = Start("\nOpenFilePath=" + only.Path() + "/;\nImportImagePath=" + only.Path() + "/;\n");
         FocusCanvas(f);
-        Press(f, c.key, wxMOD_NONE, {[](wxDialog&) {
-                  PumpEvents(1500);
+        Press(f, c.key, wxMOD_NONE, {[](wxDialog& d) {
+                  if (!AwaitOrCancel(d)) return;
+                  EXPECT_TRUE(PumpUntil([&d] { return ListedRows(d) > 0; }, UpMs)) << "the list stayed empty";
                   wxUIActionSimulator sim;
                   sim.Char(WXK_DOWN);
-                  PumpEvents(200);
                   sim.Char(WXK_RETURN);
               }});
         ASSERT_EQ(f.graphicCount, 1) << c.file << " was not listed";
@@ -362,7 +392,7 @@ TEST_F(FileDialogs, TheChosenFilterStillGivesItsExtension) {
         const std::set<std::string> before = Entries();
         const int filter = c.filter;
         Press(f, c.key, wxMOD_NONE, {[filter](wxDialog& d) {
-                  PumpEvents(1500);
+                  if (!AwaitOrCancel(d)) return;
                   GtkFileChooser* chooser = ChooserOf(d);
                   ASSERT_NE(chooser, nullptr);
                   // As a choice in the chooser's filter list makes it.
@@ -370,7 +400,6 @@ TEST_F(FileDialogs, TheChosenFilterStillGivesItsExtension) {
                   gtk_file_chooser_set_filter(chooser,
                                               GTK_FILE_FILTER(g_slist_nth_data(filters, guint(filter))));
                   g_slist_free(filters);
-                  PumpEvents(300);
                   wxUIActionSimulator().Char(WXK_RETURN);
               }});
         std::set<std::string> after = Entries();

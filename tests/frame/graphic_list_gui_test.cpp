@@ -11,6 +11,7 @@
 #include "frame/dialog_answers.h"
 #include "frame/frame_fixture.h"
 #include "graphic/palette.h"
+#include "support/modal_watch.h"
 #include "support/wx_print.h"
 
 namespace {
@@ -122,22 +123,20 @@ TEST_F(GraphicList, KeysFollowTheEntriesAfterAClose) {
     ASSERT_EQ(f.graphicCount, 3);
 
     sim.Char(WXK_F3, wxMOD_CONTROL);
-    PumpEvents(150);
-    EXPECT_EQ(f.currentGraphic->name, "g3");
+    EXPECT_TRUE(PumpUntil([&f] { return f.currentGraphic->name == "g3"; }, 2000));
     sim.Char(WXK_F1, wxMOD_CONTROL);
-    PumpEvents(150);
-    EXPECT_EQ(f.currentGraphic->name, "g0");
+    EXPECT_TRUE(PumpUntil([&f] { return f.currentGraphic->name == "g0"; }, 2000));
 
+    // The keys come in the order pressed: once L's command has come, so has
+    // whatever Ctrl+F4 did.
     std::vector<int> received;
     f.Bind(
         wxEVT_MENU, [&received](wxCommandEvent& e) { received.push_back(e.GetId()); }, 2001, 2080);
     sim.Char(WXK_F4, wxMOD_CONTROL);
-    PumpEvents(150);
-    EXPECT_TRUE(received.empty());
-    EXPECT_EQ(f.currentGraphic->name, "g0");
     sim.Char('L');
-    PumpEvents(150);
+    EXPECT_TRUE(PumpUntil([&received] { return !received.empty(); }, 2000));
     EXPECT_EQ(received, std::vector<int>{IdLoad});
+    EXPECT_EQ(f.currentGraphic->name, "g0");
 }
 
 TEST_F(GraphicList, ClosingTheLastGraphicLeavesAnEmptyWindow) {
@@ -239,8 +238,8 @@ TEST_F(GraphicList, NamesWithMenuMarksAreShownWhole) {
 
         FocusCanvas(f);
         wxUIActionSimulator().Char(WXK_F1, wxMOD_CONTROL);
-        PumpEvents(200);
-        EXPECT_EQ(f.currentSlot, 0) << c.name << ": Ctrl+F1 did not select it";
+        EXPECT_TRUE(PumpUntil([&f] { return f.currentSlot == 0; }, 2000))
+            << c.name << ": Ctrl+F1 did not select it";
         EXPECT_EQ(f.GetTitle(), wxString::FromUTF8(c.name));
         DestroyFrame();
     }

@@ -13,6 +13,7 @@
 #include "frame/dismiss_dialog.h"
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
+#include "support/modal_watch.h"
 #include "support/x_drop.h"
 
 namespace {
@@ -27,7 +28,8 @@ protected:
         for (int i = 0; i < count; ++i) f.AddGraphic(new Graphic(8, 8, false, 50 + i), false);
         f.Show();
         f.Raise();
-        PumpEvents(300);
+        EXPECT_TRUE(PumpUntil([&f] { return gtk_widget_get_mapped(f.scroller->GetHandle()); }, 3000))
+            << "the window did not come on the screen";
         return f;
     }
 
@@ -38,22 +40,18 @@ protected:
         return path;
     }
 
-    // Moves the pointer over window and clicks it there: without a window
-    // manager the keys go to the window under the pointer.
+    // Moves the pointer over the box and clicks it there.
     static void ClickOn(const wxRect& box) {
         wxUIActionSimulator sim;
-        sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
-        PumpEvents(100);
+        const wxPoint middle = box.GetPosition() + wxPoint(box.width / 2, box.height / 2);
+        sim.MouseMove(middle);
+        EXPECT_TRUE(PumpUntil([middle] { return wxGetMousePosition() == middle; }, 2000));
         sim.MouseClick();
-        PumpEvents(200);
     }
     static void PressEnterIn(wxDialog& d) {
-        wxUIActionSimulator sim;
-        const wxRect box = d.GetScreenRect();
-        sim.MouseMove(box.GetPosition() + wxPoint(4, 4));
-        PumpEvents(100);
-        sim.Char(WXK_RETURN);
-        for (int i = 0; i < 20 && d.IsModal(); ++i) PumpEvents(100);
+        ASSERT_TRUE(AwaitKeyboard(d, 3000)) << "the dialog did not take the keyboard";
+        wxUIActionSimulator().Char(WXK_RETURN);
+        PumpUntil([&d] { return !d.IsModal(); }, 2000);
         if (d.IsModal()) {
             ADD_FAILURE() << "Enter did not close the dialog";
             d.EndModal(wxID_CANCEL);
@@ -90,7 +88,7 @@ TEST_F(ModalDrops, ADropDuringNewIsRefusedAndOkMakesTheTwelfth) {
     const std::string path = NativeFile("dropped.brx");
     {
         ModalAnswer answer({[&](wxDialog& d) {
-            PumpEvents(200);
+            ASSERT_TRUE(PumpUntil([&d] { return OnScreen(d); }, 3000));
             EXPECT_EQ(d.GetTitle(), "New Graph Properties");
             const DropOutcome drop = DropFilesOn(*f.scroller, {path});
             EXPECT_TRUE(drop.statusSeen) << "the window never answered the drag";
@@ -127,7 +125,7 @@ TEST_F(ModalDrops, AddingHoldsTheLimitWhateverTheGraphicCameBy) {
     const std::string path = NativeFile("arrived.brx");
     {
         ModalAnswer answer({[&](wxDialog& d) {
-            PumpEvents(200);
+            ASSERT_TRUE(PumpUntil([&d] { return OnScreen(d); }, 3000));
             wxArrayString names;
             names.Add(wxString(path));
             f.OpenFiles(names);
@@ -151,7 +149,7 @@ TEST_F(ModalDrops, AddingHoldsTheLimitWhateverTheGraphicCameBy) {
     // Ctrl+W over the canvas, as the user pressed it.
     FocusCanvas(f);
     wxUIActionSimulator().Char('W', wxMOD_CONTROL);
-    PumpEvents(300);
+    EXPECT_TRUE(PumpUntil([&f] { return f.graphicCount == 11; }, 2000));
     EXPECT_EQ(f.graphicCount, 11);
     while (f.graphicCount > 0) Command(IdCloseGraphic);
     EXPECT_EQ(EntryCount(f), 0);
@@ -167,7 +165,7 @@ TEST_F(ModalDrops, ADropDuringClosesQuestionIsRefused) {
     const std::string path = NativeFile("dropped.brx");
     {
         ModalAnswer answer({[&](wxDialog& d) {
-            PumpEvents(300);
+            ASSERT_TRUE(PumpUntil([&d] { return OnScreen(d); }, 3000));
             auto* question = dynamic_cast<wxMessageDialog*>(&d);
             ASSERT_NE(question, nullptr) << "the question is not a message dialog";
             EXPECT_EQ(question->GetMessage(), "Unsaved work will be lost\nAre you sure?");
@@ -189,7 +187,7 @@ TEST_F(ModalDrops, ADropDuringClosesQuestionIsRefused) {
             GtkAllocation a;
             gtk_widget_get_allocation(ok, &a);
             ClickOn(wxRect(x + a.x, y + a.y, a.width, a.height));
-            for (int i = 0; i < 20 && response == GTK_RESPONSE_NONE; ++i) PumpEvents(100);
+            PumpUntil([&response] { return response != GTK_RESPONSE_NONE; }, 2000);
             g_signal_handler_disconnect(box, handler);
             EXPECT_EQ(response, GTK_RESPONSE_OK);
             if (response == GTK_RESPONSE_NONE) gtk_dialog_response(box, GTK_RESPONSE_CANCEL);
@@ -221,7 +219,7 @@ TEST_F(ModalDrops, EveryKindOfModalDialogRefusesDrops) {
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.what);
         ModalAnswer answer({[&](wxDialog& d) {
-            PumpEvents(300);
+            ASSERT_TRUE(PumpUntil([&d] { return OnScreen(d); }, 5000));
             const DropOutcome drop = DropFilesOn(*f.scroller, {path});
             EXPECT_TRUE(drop.statusSeen) << "the window never answered the drag";
             EXPECT_FALSE(drop.accepted);

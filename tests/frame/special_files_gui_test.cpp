@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/image.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -22,7 +21,9 @@
 #include "frame/command_ids.h"
 #include "frame/dialog_answers.h"
 #include "frame/frame_fixture.h"
+#include "frame/modal_answer.h"
 #include "support/child_wait.h"
+#include "support/modal_watch.h"
 #include "support/special_files.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
@@ -104,20 +105,22 @@ TEST_F(SpecialFilesWindow, APipeTypedIntoTheRealLoadChooserIsReported) {
     FocusCanvas(f);
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
     PipeRelease release(pipe, milliseconds(5000));
-    wxUIActionSimulator sim;
-    wxTimer timer;
-    bool answered = false;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        sim.Text(pipe.c_str());
-        sim.Char(WXK_RETURN);
-        answered = true;
-    });
-    timer.StartOnce(1200);
-    sim.Char('L');
-    PumpEvents(1600);
-    EXPECT_TRUE(answered) << "the chooser did not come";
-    const auto until = Clock::now() + Answer;
-    while (reports.messages.empty() && Clock::now() < until) PumpEvents(20);
+    {
+        ModalAnswer answer({[&pipe](wxDialog& d) {
+            if (!AwaitKeyboard(d, 8000)) {
+                ADD_FAILURE() << "the chooser did not take the keyboard";
+                CancelModalWindows();
+                return;
+            }
+            wxUIActionSimulator sim;
+            sim.Text(pipe.c_str());
+            sim.Char(WXK_RETURN);
+        }});
+        wxUIActionSimulator().Char('L');
+        EXPECT_TRUE(PumpUntil([&answer] { return answer.shown == 1 && !OpenModalDialog(); }, 10000))
+            << "the chooser did not come and go";
+    }
+    PumpUntil([this] { return !reports.messages.empty(); }, int(Answer.count()));
     EXPECT_FALSE(release.Blocked()) << "the program waited for a writer to the pipe";
     EXPECT_EQ(reports.messages, (std::vector<ReportedMessage>{{pipe + " doesn't exist!", "Warning!"}}));
     EXPECT_EQ(f.graphicCount, 0);

@@ -10,6 +10,20 @@
 namespace {
 std::vector<wxDialog*> shownDialogs;
 
+wxRect FrameRectOf(GtkWidget* widget) {
+    GdkRectangle r;
+    gdk_window_get_frame_extents(gtk_widget_get_window(widget), &r);
+    return wxRect(r.x, r.y, r.width, r.height);
+}
+
+bool Mapped(GtkWidget* widget) {
+    return widget && gtk_widget_get_mapped(widget) && gtk_widget_get_window(widget);
+}
+
+// Without a window manager the keys go to the window under the pointer.
+void PointInto(wxUIActionSimulator& sim, const wxRect& rect) {
+    if (!rect.Contains(wxGetMousePosition())) sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, 8));
+}
 }  // namespace
 
 void CancelModalWindows() {
@@ -74,16 +88,19 @@ void ModalWatch::Check() {
 
 wxDialog* OpenModalDialog() { return shownDialogs.empty() ? nullptr : shownDialogs.back(); }
 
-bool OnScreen(wxDialog& dialog) {
-    GtkWidget* widget = dialog.GetHandle();
-    return widget && gtk_widget_get_mapped(widget) && gtk_widget_get_window(widget);
-}
+bool OnScreen(wxDialog& dialog) { return Mapped(dialog.GetHandle()); }
 
 wxRect ScreenRectOf(wxDialog& dialog) {
     if (!OnScreen(dialog)) return wxRect();
-    GdkRectangle r;
-    gdk_window_get_frame_extents(gtk_widget_get_window(dialog.GetHandle()), &r);
-    return wxRect(r.x, r.y, r.width, r.height);
+    return FrameRectOf(dialog.GetHandle());
+}
+
+bool WindowHasKeyboard(GtkWindow* window) {
+    if (!window || !Mapped(GTK_WIDGET(window))) return false;
+    if (gtk_window_is_active(window)) return true;
+    // Without a window manager the keys go to the window under the pointer,
+    // and there to the control GTK has given the focus.
+    return FrameRectOf(GTK_WIDGET(window)).Contains(wxGetMousePosition()) && gtk_window_get_focus(window);
 }
 
 bool HasKeyboard(wxDialog& dialog) {
@@ -93,11 +110,56 @@ bool HasKeyboard(wxDialog& dialog) {
     wxWindow* focus = wxWindow::FindFocus();
     if (focus && wxGetTopLevelParent(focus) == &dialog) return true;
     GtkWidget* widget = dialog.GetHandle();
-    if (!GTK_IS_WINDOW(widget)) return false;
-    if (gtk_window_is_active(GTK_WINDOW(widget))) return true;
-    // Without a window manager the keys go to the window under the pointer,
-    // and there to the control GTK has given the focus.
-    return ScreenRectOf(dialog).Contains(wxGetMousePosition()) && gtk_window_get_focus(GTK_WINDOW(widget));
+    return GTK_IS_WINDOW(widget) && WindowHasKeyboard(GTK_WINDOW(widget));
+}
+
+bool AwaitKeyboard(wxDialog& dialog, int ms) {
+    wxUIActionSimulator sim;
+    int steady = 0;
+    return PumpUntil(
+        [&] {
+            if (!OnScreen(dialog)) return false;
+            PointInto(sim, ScreenRectOf(dialog));
+            steady = HasKeyboard(dialog) ? steady + 1 : 0;
+            return steady >= 3;
+        },
+        ms);
+}
+
+GtkWindow* ToolkitQuestion() {
+    GtkWindow* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w && !found; w = w->next) {
+        if (!GTK_IS_DIALOG(w->data) || !Mapped(GTK_WIDGET(w->data))) continue;
+        GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(w->data));
+        if (parent && GTK_IS_DIALOG(parent)) found = GTK_WINDOW(w->data);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+KeysWhenUp::KeysWhenUp(std::function<GtkWindow*()> find, std::function<void(wxUIActionSimulator&)> keys)
+    : find_(std::move(find)), keys_(std::move(keys)) {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+    timer_.Start(50);
+}
+
+void KeysWhenUp::Look() {
+    GtkWindow* window = find_();
+    if (!window || !Mapped(GTK_WIDGET(window))) {
+        steady_ = 0;
+        return;
+    }
+    if (window != pointed_) {
+        pointed_ = window;
+        steady_ = 0;
+    }
+    PointInto(sim_, FrameRectOf(GTK_WIDGET(window)));
+    steady_ = WindowHasKeyboard(window) ? steady_ + 1 : 0;
+    if (steady_ < 3) return;
+    timer_.Stop();
+    typed_ = true;
+    keys_(sim_);
 }
 
 bool PumpUntil(const std::function<bool()>& done, int ms) {

@@ -3,7 +3,9 @@
 // pipe without a writer, a folder, a link to /dev/zero and a socket. A
 // reader that wrongly waits on a pipe is let go by PipeRelease, so that a
 // test fails instead of hanging.
+#include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,7 +15,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,27 +26,37 @@ struct SpecialFile {
     bool pipe = false;
 };
 
-// One of each kind, named folder/stem plus a kind mark and extension.
+// One of each kind, named folder/stem plus a kind mark and extension. Each
+// kind can be made by any user on a local file system; one that is not
+// fails the running test, so that no table of cases runs over fewer kinds.
 inline std::vector<SpecialFile> MakeSpecialFiles(const std::string& folder, const std::string& stem,
                                                  const std::string& extension) {
     std::vector<SpecialFile> files;
     const std::string base = folder + "/" + stem;
-    if (mkfifo((base + "-pipe" + extension).c_str(), 0600) == 0)
-        files.push_back({"named pipe", base + "-pipe" + extension, true});
-    std::error_code ec;
-    if (std::filesystem::create_directory(base + "-folder" + extension, ec))
-        files.push_back({"folder", base + "-folder" + extension});
-    if (symlink("/dev/zero", (base + "-zero" + extension).c_str()) == 0)
-        files.push_back({"link to /dev/zero", base + "-zero" + extension});
+    auto made = [&files](bool ok, const char* kind, const std::string& path, bool pipe = false) {
+        if (ok)
+            files.push_back({kind, path, pipe});
+        else
+            ADD_FAILURE() << "could not make the " << kind << " " << path << ": " << std::strerror(errno);
+    };
+    const std::string pipePath = base + "-pipe" + extension;
+    made(mkfifo(pipePath.c_str(), 0600) == 0, "named pipe", pipePath, true);
+    const std::string folderPath = base + "-folder" + extension;
+    made(mkdir(folderPath.c_str(), 0700) == 0, "folder", folderPath);
+    const std::string zeroPath = base + "-zero" + extension;
+    made(symlink("/dev/zero", zeroPath.c_str()) == 0, "link to /dev/zero", zeroPath);
+    const std::string socketPath = base + "-socket" + extension;
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
-    const std::string socketPath = base + "-socket" + extension;
+    bool bound = false;
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd >= 0 && socketPath.size() < sizeof address.sun_path) {
+    if (socketPath.size() >= sizeof address.sun_path)
+        errno = ENAMETOOLONG;
+    else if (fd >= 0) {
         std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-            files.push_back({"socket", socketPath});
+        bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
+    made(bound, "socket", socketPath);
     if (fd >= 0) close(fd);
     return files;
 }
