@@ -2,7 +2,7 @@
 # Installs everything the build, the editor and the tests need on Debian 12.
 set -euo pipefail
 packages=(g++ make cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev xvfb xauth
-          openbox pasmo sdcc imagemagick gcc weston clang libclang-rt-14-dev)
+          openbox pasmo sdcc imagemagick gcc weston clang libclang-rt-14-dev x11-xkb-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
