@@ -12,13 +12,23 @@ namespace {
 constexpr int NoLastPosition = -1;
 
 // The key code of a key as the canvas tests it. wxGTK reports the key
-// without Shift ('=' for the '+' of a US keyboard); the character typed is
-// in the raw code, GDK's key value, which for printable ASCII is that
-// character. '+' and '-' are taken as typed, the other keys as reported.
+// without Shift ('=' for the '+' of a US keyboard, '&' for the key that
+// types 1 on a French one); the character typed is in the raw code, GDK's
+// key value, which for printable ASCII is that character. The canvas's own
+// characters are taken as typed, the other keys as reported (so Shift and
+// 1 on a US keyboard still count as 1).
 int CanvasKeyCode(const wxKeyEvent& event) {
     const unsigned typed = event.GetRawKeyCode();
-    if (typed == '+' || typed == '-') return int(typed);
-    return event.GetKeyCode();
+    switch (typed) {
+        case '+':
+        case '-':
+        case '1':
+        case '2':
+        case '3':
+            return int(typed);
+        default:
+            return event.GetKeyCode();
+    }
 }
 
 // Whether a point in the frame's client coordinates lies on the frame's own

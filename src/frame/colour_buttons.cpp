@@ -1,5 +1,7 @@
 // The two rows of colour buttons under the canvas. In each group the button
 // of the current choice is disabled: its own disabled bitmap is the mark.
+#include <gtk/gtk.h>
+
 #include "frame/command_ids.h"
 #include "frame/disabled_picture.h"
 #include "frame/resources.h"
@@ -63,6 +65,9 @@ void TheFrame::BuildColourButtons() {
         for (int i = 0; i < count; ++i) {
             buttons[i]->SetBitmapDisabled(bitmaps.disabled[i]);
             ShowDisabledPictureAsIs(buttons[i]);
+            // A click picks a colour for the canvas, whose keys must go on
+            // working; Tab still reaches the button.
+            gtk_widget_set_focus_on_click(buttons[i]->GetHandle(), FALSE);
         }
         for (int i = 0; i < count; ++i)
             row->Add(buttons[i], 0, i == count - 1 ? wxALIGN_CENTER | wxALL : wxALIGN_CENTER, RowBorder);

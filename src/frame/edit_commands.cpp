@@ -13,6 +13,7 @@
 #include "edit/line_walk.h"
 #include "edit/mouse_actions.h"
 #include "frame/display_text.h"
+#include "frame/status_readout.h"
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
@@ -67,10 +68,7 @@ void TheFrame::ShowModeHelp() {
 }
 
 void TheFrame::ShowPixelReadout(int x, int y) {
-    const Attribute a = currentPlane->AttributeAt(x, y);
-    SetStatusText(wxString::Format(Text("P:(%d, %d) - C:(%d, %d) - Attr: %d (I:%d P:%d B:%d F:%d)"), x, y,
-                                   x / 8, y / 8, int(a), a & 7, (a & 0x3F) >> 3, (a & 0x7F) >> 6, a >> 7),
-                  1);
+    SetStatusText(PixelReadout(x, y, currentPlane->AttributeAt(x, y)), 1);
 }
 
 void TheFrame::ApplyAction(int action, int x, int y) {

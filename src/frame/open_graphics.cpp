@@ -15,6 +15,7 @@
 #include "files/loader.h"
 #include "files/report.h"
 #include "frame/command_ids.h"
+#include "frame/decoder_wait.h"
 #include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/palette.h"
@@ -46,6 +47,10 @@ bool ModalWindowShown() {
     g_list_free(windows);
     return shown;
 }
+
+// A drop would start an import inside the wait for a picture, or beside a
+// dialog's own commands.
+bool DropsRefused() { return ModalWindowShown() || PictureWaitHeld(); }
 
 }  // namespace
 
@@ -99,13 +104,13 @@ void TheFrame::OpenFiles(const wxArrayString& names) {
 }
 
 wxDragResult DnDFile::OnDragOver(wxCoord x, wxCoord y, wxDragResult def) {
-    return ModalWindowShown() ? wxDragNone : wxFileDropTarget::OnDragOver(x, y, def);
+    return DropsRefused() ? wxDragNone : wxFileDropTarget::OnDragOver(x, y, def);
 }
 
-bool DnDFile::OnDrop(wxCoord x, wxCoord y) { return !ModalWindowShown() && wxFileDropTarget::OnDrop(x, y); }
+bool DnDFile::OnDrop(wxCoord x, wxCoord y) { return !DropsRefused() && wxFileDropTarget::OnDrop(x, y); }
 
 bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames) {
-    if (ModalWindowShown()) return false;
+    if (DropsRefused()) return false;
     owner->OpenFiles(filenames);
     return true;  // otherwise a drop is always accepted
 }

@@ -12,6 +12,7 @@
 #include "frame/command_ids.h"
 #include "frame/display_text.h"
 #include "frame/resources.h"
+#include "frame/status_readout.h"
 #include "frame/tool_overflow.h"
 #include "frame/wheel_scroll.h"
 #include "graphic/translate.h"
@@ -68,6 +69,7 @@ TheFrame::TheFrame(int x, int y, int width, int height, int argc, char** argv)
 
     SetIcon(ResourceIcon("brixelo"));
     CreateStatusBar(StatusFields, wxST_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, IdStatusBar, "status_line");
+    KeepReadoutWhole(*GetStatusBar());
     SetStatusText(Text("Brixelo_QX"), 0);
 
     const LoadedSettings loaded = LoadSettings(argc > 0 && argv[0] ? argv[0] : "");

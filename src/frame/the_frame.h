@@ -280,7 +280,8 @@ private:
 };
 
 // GTK delivers drops while a modal dialog runs, under the commands that
-// opened it: the drop target refuses them until every modal dialog is gone.
+// opened it, and while a picture decodes: the drop target refuses them until
+// every modal dialog and the decode are gone.
 class DnDFile : public wxFileDropTarget {
 public:
     explicit DnDFile(TheFrame* owner) : owner(owner) {}

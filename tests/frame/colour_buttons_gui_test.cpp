@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "edit/mouse_actions.h"
 #include "frame/frame_fixture.h"
 #include "frame/resources.h"
+#include "support/modal_watch.h"
 #include "support/screen_shot.h"
 
 namespace {
@@ -166,5 +170,54 @@ TEST_F(ColourButtons, ScreenShowsTheMarkedPictureAtFullStrength) {
     PumpEvents(300);
     EXPECT_TRUE(shows(f.inkButtons[2], "color2"));
     EXPECT_TRUE(shows(f.inkButtons[5], "color5d"));
+}
+// Real clicks and keys: a click chooses and leaves the keyboard where it was
+// (the canvas, so its keys go on working); Tab still reaches the buttons,
+// and Space or Enter on the focused one chooses it.
+TEST_F(ColourButtons, AClickLeavesTheKeyboardWithTheCanvasAndTabStillReachesTheButtons) {
+    TheFrame& f = Start("\n");
+    f.RegisterGraphic(new Graphic(16, 16, false, 1), false);
+    f.ShowCurrentGraphic();
+    FocusCanvas(f);
+    ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
+    wxUIActionSimulator sim;
+    const struct {
+        wxBitmapButton* button;
+        std::function<bool()> chosen;
+    } clicks[] = {{f.inkButtons[2], [&] { return f.ink == 2; }},
+                  {f.paperButtons[6], [&] { return f.paper == 6; }},
+                  {f.brightButtons[1], [&] { return f.bright == 1; }},
+                  {f.flashButtons[0], [&] { return f.flash == 0; }}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.button->GetId());
+        const wxRect box = click.button->GetScreenRect();
+        sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+        PumpEvents(50);
+        sim.MouseClick();
+        EXPECT_TRUE(PumpUntil(click.chosen, 2000)) << "the click chose nothing";
+        EXPECT_EQ(wxWindow::FindFocus(), f.canvas) << "the button took the keyboard";
+    }
+    sim.Char('3');
+    EXPECT_TRUE(PumpUntil([&] { return f.cursorMode == AttributeMode; }, 2000));
+
+    // The colour button that Tab brings the keyboard to, if any.
+    auto tabToAButton = [&]() -> std::pair<wxBitmapButton* const*, int> {
+        for (int presses = 0; presses < 60; ++presses) {
+            sim.Char(WXK_TAB);
+            PumpEvents(40);
+            for (wxBitmapButton* const* group : {f.inkButtons, f.paperButtons})
+                for (int i = 0; i < 9; ++i)
+                    if (wxWindow::FindFocus() == group[i] && group[i]->IsEnabled()) return {group, i};
+        }
+        return {nullptr, -1};
+    };
+    for (const int key : {WXK_SPACE, WXK_RETURN}) {
+        SCOPED_TRACE(key);
+        const auto [group, index] = tabToAButton();
+        ASSERT_NE(group, nullptr) << "Tab never reached an ink or paper button";
+        sim.Char(key);
+        const int32_t& value = group == f.inkButtons ? f.ink : f.paper;
+        EXPECT_TRUE(PumpUntil([&] { return value == index; }, 2000)) << "the key did not choose";
+    }
 }
 }  // namespace

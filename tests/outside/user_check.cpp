@@ -1,7 +1,9 @@
 // The real program driven as a user drives it, under an X display: keys
 // and mouse through XTest, the screen read back, the files it writes
 // compared byte for byte with what the same actions must give.
-//   user_check SCENARIO BUILD_DIR SOURCE_DIR      (draw, fill-paste, frames, quit, focus)
+//   user_check SCENARIO BUILD_DIR SOURCE_DIR
+// (draw, fill-paste, frames, quit, focus, colour-keys, keys-fr, keys-de)
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -533,6 +535,135 @@ void Focus(Session& s) {
     CheckBytes(s.SaveThrough(SaveTitle, path, want.size()), want, "the saved focus.brx");
 }
 
+// Pixel mode from the settings, zoom x4, every colour transparent.
+const char* const ColourKeysSettings =
+    "Zoom=3;\nAutoZoom=0;\nCursor_Mode=0;\nPixel_grid=0;\nCharacter_grid=0;\n";
+
+// Colours picked with the mouse, then the mode keys straight away: a click
+// on a colour button leaves the keyboard with the canvas.
+void ColourKeys(Session& s) {
+    ModelFrame f(16, 16);
+    s.NewGraphic(16, 16);
+    s.x.Key("1");
+    for (const auto& [button, row] :
+         {std::pair<const char*, int>{"color2", 0}, {"color6", 1}, {"bright1", 0}}) {
+        const auto [bx, by] = s.ColourButton(button, row);
+        s.x.Click(bx, by, 1);
+    }
+    s.x.Key("3");  // attribute mode: the click paints the cell, the pixel stays
+    s.Click(5, 5, 1);
+    f.Attr(0, 0) = uint8_t((f.Attr(0, 0) & 0x80) | 0x40 | 6 << 3 | 2);
+    s.ExpectCanvas(f, "after red ink, yellow paper, bright, '3' and a click");
+
+    const auto [bx, by] = s.ColourButton("color5", 0);
+    s.x.Click(bx, by, 1);
+    s.x.Type("+");
+    s.zoom = 6;
+    s.Locate(f, "'+' straight after a click on ink 5");
+    s.x.Key("1");
+    s.Click(10, 2, 1);
+    f.Put(10, 2, true);
+    f.Attr(1, 0) = uint8_t((f.Attr(1, 0) & 0x80) | 0x40 | 6 << 3 | 5);
+    s.ExpectCanvas(f, "after '1' and a click in pixel mode");
+}
+
+// Attribute mode and ink 2 from the settings: the keys that type 1, 2 and
+// 3 on the layout must reach pixel, select and attribute mode.
+const char* const LayoutSettings =
+    "Zoom=3;\nAutoZoom=0;\nCursor_Mode=2;\nInk=2;\nPaper=5;\nPixel_grid=0;\nCharacter_grid=0;\n";
+
+void LayoutKeys(Session& s) {
+    ModelFrame f(16, 16);
+    s.NewGraphic(16, 16);
+    s.x.Type("1");
+    s.Click(1, 1, 1), f.Put(1, 1, true);
+    f.Attr(0, 0) = uint8_t((f.Attr(0, 0) & 0xC0) | 5 << 3 | 2);
+    s.ExpectCanvas(f, "after the key that types 1 and a click");
+
+    s.x.Type("3");
+    s.Click(12, 3, 1);
+    f.Attr(1, 0) = uint8_t((f.Attr(1, 0) & 0xC0) | 5 << 3 | 2);
+    s.ExpectCanvas(f, "after the key that types 3 and a click");
+
+    s.x.Type("2");
+    s.Click(9, 10, 3);
+    s.Click(2, 4, 3);
+    s.x.Key("r");
+    f.Invert(2, 4, 10, 11);
+    s.Click(0, 0, 3);  // discards the selection
+    s.ExpectCanvas(f, "after the key that types 2, a selection and Invert");
+
+    s.x.Type("+");
+    s.zoom = 6;
+    s.Locate(f, "after the key that types +");
+    s.x.Type("-");
+    s.zoom = 4;
+    s.Locate(f, "after the key that types -");
+}
+
+int Run(const std::vector<std::string>& argv) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The display's keyboard layout for one scenario, put back afterwards. The
+// connection held meanwhile keeps the X server from resetting its keyboard
+// map when the last client leaves.
+class KeyboardLayout {
+public:
+    explicit KeyboardLayout(const std::string& layout) {
+        if (layout.empty()) return;
+        held = XOpenDisplay(nullptr);
+        Check(held != nullptr, "no X display");
+        char pattern[] = "/tmp/outside-keymap-XXXXXX";
+        const int fd = mkstemp(pattern);
+        Check(fd >= 0, "no file for the keyboard map");
+        close(fd);
+        saved = pattern;
+        const char* display = std::getenv("DISPLAY");
+        Check(display != nullptr, "no DISPLAY");
+        Check(Run({"xkbcomp", "-xkb", display, saved}) == 0, "xkbcomp could not save the keyboard map");
+        Check(Run({"setxkbmap", "-layout", layout}) == 0, "setxkbmap " + layout + " failed");
+        Check(QueriedLayout() == layout, "the display kept its layout " + QueriedLayout());
+    }
+    ~KeyboardLayout() {
+        if (!saved.empty()) {
+            if (Run({"xkbcomp", saved, std::getenv("DISPLAY")}) != 0)
+                std::fprintf(stderr, "the keyboard map was not restored\n");
+            std::remove(saved.c_str());
+        }
+        if (held) XCloseDisplay(held);
+    }
+    KeyboardLayout(const KeyboardLayout&) = delete;
+    KeyboardLayout& operator=(const KeyboardLayout&) = delete;
+
+private:
+    static std::string QueriedLayout() {
+        FILE* query = popen("setxkbmap -query", "r");
+        if (!query) return "";
+        std::string layout;
+        char line[256];
+        while (std::fgets(line, sizeof line, query)) {
+            char name[64];
+            if (std::sscanf(line, "layout: %63s", name) == 1) layout = name;
+        }
+        pclose(query);
+        return layout;
+    }
+
+    Display* held = nullptr;
+    std::string saved;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -540,23 +671,39 @@ int main(int argc, char** argv) {
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxXPMHandler);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: user_check draw|fill-paste|frames|quit|focus BUILD_DIR SOURCE_DIR\n");
+        std::fprintf(
+            stderr,
+            "usage: user_check draw|fill-paste|frames|quit|focus|colour-keys|keys-fr|keys-de BUILD_DIR "
+            "SOURCE_DIR\n");
         return 2;
     }
-    const std::map<std::string, std::pair<const char*, std::function<void(Session&)>>> scenarios = {
-        {"draw", {DrawSettings, Draw}},    {"fill-paste", {FillPasteSettings, FillPaste}},
-        {"quit", {QuitSettings, Quit}},    {"frames", {FramesSettings, Frames}},
-        {"focus", {FocusSettings, Focus}},
+    struct Scenario {
+        const char* settings;
+        std::function<void(Session&)> run;
+        std::string layout;  // empty: the display's own
+    };
+    const std::map<std::string, Scenario> scenarios = {
+        {"draw", {DrawSettings, Draw, ""}},
+        {"fill-paste", {FillPasteSettings, FillPaste, ""}},
+        {"quit", {QuitSettings, Quit, ""}},
+        {"frames", {FramesSettings, Frames, ""}},
+        {"focus", {FocusSettings, Focus, ""}},
+        {"colour-keys", {ColourKeysSettings, ColourKeys, ""}},
+        {"keys-fr", {LayoutSettings, LayoutKeys, "fr"}},
+        {"keys-de", {LayoutSettings, LayoutKeys, "de"}},
     };
     const auto scenario = scenarios.find(argv[1]);
     if (scenario == scenarios.end()) {
         std::fprintf(stderr, "no scenario %s\n", argv[1]);
         return 2;
     }
+    std::unique_ptr<KeyboardLayout> layout;
     std::unique_ptr<Session> session;
     try {
-        session = std::make_unique<Session>(argv[2], argv[3], scenario->second.first);
-        scenario->second.second(*session);
+        // Set before the session connects and the program starts.
+        layout = std::make_unique<KeyboardLayout>(scenario->second.layout);
+        session = std::make_unique<Session>(argv[2], argv[3], scenario->second.settings);
+        scenario->second.run(*session);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "%s: %s\n", argv[1], failure.what.c_str());
         if (session) {
