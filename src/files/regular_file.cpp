@@ -34,6 +34,8 @@ int OpenRegularFileForAppending(const std::string& path) {
     return OpenChecked(path, O_WRONLY | O_APPEND | O_CREAT);
 }
 
+int OpenRegularFileForWriting(const std::string& path) { return OpenChecked(path, O_WRONLY); }
+
 bool OpenRegularStream(const std::string& path, std::ifstream& in, std::ios::openmode mode) {
     const int fd = OpenRegularFile(path);
     if (fd < 0) return false;
@@ -56,4 +58,16 @@ bool WriteAll(int fd, const void* data, size_t size) {
         size -= size_t(n);
     }
     return true;
+}
+
+bool ReserveSpace(int fd, off_t offset, size_t size, bool keepSize) {
+    if (size == 0) return true;
+    int result;
+    do result = fallocate(fd, keepSize ? FALLOC_FL_KEEP_SIZE : 0, offset, off_t(size));
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return true;
+    // With a valid range these say only that the file system has no way to
+    // reserve (or this mode of it).
+    if (errno == EINVAL || errno == ENOSYS) errno = EOPNOTSUPP;
+    return false;
 }

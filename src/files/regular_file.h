@@ -3,6 +3,8 @@
 // a named pipe, a folder, a device or a socket given where a file is
 // expected is refused at once instead of blocking the editor or being read
 // as endless or empty data.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -21,5 +23,15 @@ bool OpenRegularStream(const std::string& path, std::ifstream& in, std::ios::ope
 // otherwise with nothing left open.
 int OpenRegularFileForAppending(const std::string& path);
 
+// An existing regular file opened for writing in place: nothing is cut or
+// made; -1 when it is missing or no regular file.
+int OpenRegularFileForWriting(const std::string& path);
+
 // Writes all of data to fd, going on after interruptions; false on failure.
 bool WriteAll(int fd, const void* data, size_t size);
+
+// Takes the disk space for bytes [offset, offset + size) of fd before they
+// are written (keepSize: without moving the file's end). False with errno
+// set when the space is not there; a file system that cannot reserve gives
+// EOPNOTSUPP.
+bool ReserveSpace(int fd, off_t offset, size_t size, bool keepSize);
