@@ -44,7 +44,7 @@ private:
     int fd_ = -1;  // the temporary file, or the target written in place
     bool inPlace_ = false;
     mode_t keptMode_ = 0;  // the mode of the file written in place
-    std::string held_;  // the new contents written in place
+    std::string held_;     // the new contents written in place
     bool failed_ = false;
 };
 
