@@ -1,7 +1,5 @@
 // Binary import: a raw file laid out as the BIN export of the same options
 // is read back into the graphic's pixels and frame attributes.
-#include <fstream>
-
 #include "files/export_stream.h"
 #include "files/regular_file.h"
 #include "files/report.h"
@@ -41,12 +39,12 @@ bool Graphic::ImportBinary(const std::string& path, int dataOutputted, int sort0
     const size_t dataCount = CountExportStreams(*this, options).dataCount;
     const long long expected = (long long)dataCount + (z88dkSize == 1 ? Z88dkPrefixBytes : 0);
 
-    std::ifstream in;
+    RegularFileStream in;
     long long size = -1;
     // Anything but a regular file (a pipe, a folder, a device) counts as a
     // file that cannot be opened.
-    if (OpenRegularStream(path, in, std::ios::binary | std::ios::ate)) {
-        const std::streamoff end = in.tellg();
+    if (OpenRegularStream(path, in)) {
+        const std::streamoff end = in.seekg(0, std::ios::end).tellg();
         size = end < 0 ? -1 : (long long)end;
         in.seekg(0);
     }

@@ -1,17 +1,28 @@
 #include "files/export_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "files/regular_file.h"
 #include "files/report.h"
 #include "graphic/translate.h"
 
 ExportFile::ExportFile(const std::string& path, bool append) : path_(path) {
-    if (append)
+    if (append) {
         appended_ = OpenRegularFileForAppending(path);
-    else
+        struct stat st;
+        if (appended_ >= 0 && fstat(appended_, &st) == 0) {
+            appendedFrom_ = st.st_size;
+        } else if (appended_ >= 0) {
+            close(appended_);  // a file whose end is unknown could not be cut back
+            appended_ = -1;
+        }
+        failed_ = appended_ < 0;
+    } else {
         replacement_ = std::make_unique<ReplacementFile>(path);
-    failed_ = append && appended_ < 0;
+    }
     buffer_.reserve(FlushSize + 256);
 }
 
@@ -21,6 +32,11 @@ ExportFile::~ExportFile() {
 
 bool ExportFile::Out(const char* data, size_t size) {
     if (replacement_) return replacement_->Write(data, size);
+    // The space goes to the file before the bytes do, where the file system
+    // can take it; without moving the end, as the writes go there.
+    struct stat st;
+    if (fstat(appended_, &st) != 0) return false;
+    if (!ReserveSpace(appended_, st.st_size, size, true) && errno != EOPNOTSUPP) return false;
     return WriteAll(appended_, data, size);
 }
 
@@ -40,6 +56,9 @@ bool ExportFile::Finish() {
         if (!failed_) failed_ = !replacement_->Commit();
         replacement_.reset();
     } else if (appended_ >= 0) {
+        failed_ = failed_ || fsync(appended_) != 0;
+        // A failed append takes back all it added: the file ends where it did.
+        if (failed_ && ftruncate(appended_, appendedFrom_) == 0) fsync(appended_);
         failed_ = close(appended_) != 0 || failed_;
         appended_ = -1;
     }

@@ -2,6 +2,8 @@
 // Output of the data writers: text and bytes gathered in a buffer and
 // written to the file in large pieces, and one way to tell the user that the
 // file could not be written.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -44,7 +46,8 @@ private:
     bool Out(const char* data, size_t size);
 
     std::string path_;
-    int appended_ = -1;  // the file appended to, or -1
+    int appended_ = -1;       // the file appended to, or -1
+    off_t appendedFrom_ = 0;  // its length when it was opened
     std::unique_ptr<ReplacementFile> replacement_;
     bool failed_ = false;
     std::string buffer_;

@@ -3,11 +3,11 @@
 #include <wx/image.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "files/colour_reduction.h"
 #include "files/loader.h"
 #include "files/picture_decoder.h"
+#include "files/regular_file.h"
 #include "files/report.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
@@ -34,7 +34,7 @@ FittedSize FitPicture(long long w, long long h) {
 uint8_t Raised(uint8_t level) { return std::max(level, uint8_t(MinChannelLevel)); }
 }  // namespace
 
-void Graphic::ImportImage(std::ifstream& in, const std::string& givenPath) {
+void Graphic::ImportImage(RegularFileStream& in, const std::string& givenPath) {
     path = givenPath.substr(0, givenPath.size() >= 4 ? givenPath.size() - 4 : 0) + NativeExtension;
     in.close();
 

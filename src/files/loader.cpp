@@ -2,7 +2,6 @@
 #include "files/loader.h"
 
 #include <cctype>
-#include <fstream>
 
 #include "files/regular_file.h"
 #include "files/report.h"
@@ -57,10 +56,10 @@ void ReportSaveFailure(const std::string& path) {
 void Graphic::LoadFromFile(const std::string& givenPath) {
     name.clear();
     path = givenPath;
-    std::ifstream in;
+    RegularFileStream in;
     // Only a regular file is read: a pipe would block the editor, a folder
     // or a device holds no graphic.
-    const bool opened = OpenRegularStream(givenPath, in, std::ios::binary);
+    const bool opened = OpenRegularStream(givenPath, in);
     const std::string kind = FileKind(givenPath);
     name = LoaderName(path);
     delete firstFrame;

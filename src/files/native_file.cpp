@@ -2,10 +2,10 @@
 // followed by its mask plane's pixel rows when the graphic has masks.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "files/loader.h"
+#include "files/regular_file.h"
 #include "files/replace_file.h"
 #include "files/report.h"
 #include "graphic/frame_limits.h"
@@ -48,7 +48,7 @@ size_t ReadUpTo(std::istream& in, uint8_t* dest, size_t count) {
 }
 }  // namespace
 
-void Graphic::ReadNativeFile(std::ifstream& in) {
+void Graphic::ReadNativeFile(RegularFileStream& in) {
     uint8_t header[NativeHeaderBytes];
     const size_t got = ReadUpTo(in, header, NativeHeaderBytes);
     auto fail = [&](const std::string& text, const char* caption) {

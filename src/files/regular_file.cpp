@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
+constexpr size_t StreamBufferBytes = size_t(1) << 16;
+
 // O_NONBLOCK: a pipe without a writer (or reader) opens at once; O_NOCTTY: a
 // terminal named here does not become the program's.
 int OpenChecked(const std::string& path, int flags) {
@@ -34,16 +38,106 @@ int OpenRegularFileForAppending(const std::string& path) {
     return OpenChecked(path, O_WRONLY | O_APPEND | O_CREAT);
 }
 
-bool OpenRegularStream(const std::string& path, std::ifstream& in, std::ios::openmode mode) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0) return false;
-    // The descriptor's own entry names the file already checked, so the
-    // stream cannot end up on something the path was swapped for meanwhile.
-    in.open("/proc/self/fd/" + std::to_string(fd), mode);
-    close(fd);
-    if (in.is_open() && !in.fail()) return true;
+int OpenRegularFileForWriting(const std::string& path) { return OpenChecked(path, O_WRONLY); }
+
+void RegularFileStream::Buffer::Attach(int fd) {
+    Close();
+    fd_ = fd;
+    bytes_.resize(StreamBufferBytes);
+    setg(bytes_.data(), bytes_.data(), bytes_.data());
+}
+
+void RegularFileStream::Buffer::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    setg(nullptr, nullptr, nullptr);
+}
+
+ssize_t RegularFileStream::Buffer::ReadSome(char* dest, size_t count) {
+    if (fd_ < 0) return -1;
+    for (;;) {
+        const ssize_t got = ::read(fd_, dest, count);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+// A read error ends the stream as its end would: the readers take a file
+// that stops short as invalid.
+RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    const ssize_t got = ReadSome(bytes_.data(), bytes_.size());
+    if (got <= 0) return traits_type::eof();
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + got);
+    return traits_type::to_int_type(*gptr());
+}
+
+// Large reads go straight from the file into dest.
+std::streamsize RegularFileStream::Buffer::xsgetn(char* dest, std::streamsize count) {
+    std::streamsize done = 0;
+    while (done < count) {
+        const std::streamsize buffered = egptr() - gptr();
+        if (buffered > 0) {
+            const std::streamsize take = std::min(buffered, count - done);
+            std::memcpy(dest + done, gptr(), size_t(take));
+            gbump(int(take));
+            done += take;
+        } else if (size_t(count - done) >= bytes_.size()) {
+            const ssize_t got = ReadSome(dest + done, size_t(count - done));
+            if (got <= 0) break;
+            done += got;
+        } else if (underflow() == traits_type::eof()) {
+            break;
+        }
+    }
+    return done;
+}
+
+RegularFileStream::Buffer::pos_type RegularFileStream::Buffer::seekoff(off_type offset,
+                                                                       std::ios::seekdir from,
+                                                                       std::ios::openmode which) {
+    const pos_type failed = pos_type(off_type(-1));
+    if (fd_ < 0 || !(which & std::ios::in)) return failed;
+    // The descriptor stands past what is buffered but not yet taken.
+    const off_type buffered = egptr() - gptr();
+    if (from == std::ios::cur && offset == 0) {
+        const off_t here = lseek(fd_, 0, SEEK_CUR);
+        return here < 0 ? failed : pos_type(off_type(here) - buffered);
+    }
+    off_t reached = -1;
+    if (from == std::ios::beg)
+        reached = lseek(fd_, off_t(offset), SEEK_SET);
+    else if (from == std::ios::cur)
+        reached = lseek(fd_, off_t(offset - buffered), SEEK_CUR);
+    else if (from == std::ios::end)
+        reached = lseek(fd_, off_t(offset), SEEK_END);
+    if (reached < 0) return failed;
+    setg(bytes_.data(), bytes_.data(), bytes_.data());
+    return pos_type(off_type(reached));
+}
+
+RegularFileStream::Buffer::pos_type RegularFileStream::Buffer::seekpos(pos_type position,
+                                                                       std::ios::openmode which) {
+    return seekoff(off_type(position), std::ios::beg, which);
+}
+
+RegularFileStream::RegularFileStream() : std::istream(nullptr) { rdbuf(&buffer_); }
+
+RegularFileStream::~RegularFileStream() = default;
+
+void RegularFileStream::close() { buffer_.Close(); }
+
+bool OpenRegularStream(const std::string& path, RegularFileStream& in) {
     in.close();
-    return false;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    in.buffer_.Attach(fd);
+    in.clear();
+    return true;
 }
 
 bool WriteAll(int fd, const void* data, size_t size) {
@@ -56,4 +150,16 @@ bool WriteAll(int fd, const void* data, size_t size) {
         size -= size_t(n);
     }
     return true;
+}
+
+bool ReserveSpace(int fd, off_t offset, size_t size, bool keepSize) {
+    if (size == 0) return true;
+    int result;
+    do result = fallocate(fd, keepSize ? FALLOC_FL_KEEP_SIZE : 0, offset, off_t(size));
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return true;
+    // With a valid range these say only that the file system has no way to
+    // reserve (or this mode of it).
+    if (errno == EINVAL || errno == ENOSYS) errno = EOPNOTSUPP;
+    return false;
 }

@@ -14,7 +14,9 @@ namespace {
 constexpr int MaxLinks = 40;  // as the kernel follows them
 constexpr int MaxNameTries = 100;
 constexpr mode_t NewFileMode = 0666;  // less the umask, as for any new file
-constexpr mode_t PermissionBits = 07777;
+// What a new file can be given of the old one's mode: setuid, setgid and
+// sticky bits stay with the file they were set on.
+constexpr mode_t PermissionBits = 0777;
 
 // Only "/" separates folders here: these are the file system's own names.
 std::string ContainingFolder(const std::string& path) {
@@ -48,70 +50,114 @@ std::string TemporaryName(const std::string& folder, int attempt) {
                   unsigned(now) ^ unsigned(attempt * 2654435761u));
     return folder + name;
 }
+
+bool WriteAt(int fd, off_t offset, const void* data, size_t size) {
+    return lseek(fd, offset, SEEK_SET) == offset && WriteAll(fd, data, size);
+}
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& path) : target_(FinalTarget(path)) {
+    struct stat old;
     if (target_.empty()) {
         failed_ = true;
-        return;
-    }
-    struct stat old;
-    const bool replacing = stat(target_.c_str(), &old) == 0;
-    // Only a regular file is replaced; a folder, device or pipe is no file
-    // of ours to rename something over, and a file we may not write keeps
-    // its contents as it did when it was written in place.
-    if (replacing && (!S_ISREG(old.st_mode) || access(target_.c_str(), W_OK) != 0)) {
+    } else if (stat(target_.c_str(), &old) != 0) {
+        failed_ = !OpenTemporary();  // a new file is the saver's own
+    } else if (!S_ISREG(old.st_mode) || faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        // Only a regular file is replaced: a folder, device or pipe is no
+        // file of ours, and a file we may not write keeps its contents.
         failed_ = true;
-        return;
+    } else if (!(RenameKeepsTheFile(old) && OpenTemporary() && TakeOver(old))) {
+        Discard();
+        failed_ = !OpenInPlace(old);
     }
+}
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+// A renamed file is another file under the old name: it is the old one still
+// only when no second name shares the old one, the old mode has nothing a
+// new file may not be given, and the folder lets us put it there.
+bool ReplacementFile::RenameKeepsTheFile(const struct stat& old) const {
+    if (old.st_nlink != 1 || (old.st_mode & 07777 & ~PermissionBits) != 0) return false;
+    const std::string folder = ContainingFolder(target_);
+    const char* dir = folder.empty() ? "." : folder.c_str();
+    struct stat d;
+    if (stat(dir, &d) != 0 || faccessat(AT_FDCWD, dir, W_OK | X_OK, AT_EACCESS) != 0) return false;
+    // In a sticky folder such as /tmp only the file's owner or the folder's
+    // may put another file in its place.
+    const uid_t saver = geteuid();
+    return !(d.st_mode & S_ISVTX) || old.st_uid == saver || d.st_uid == saver;
+}
+
+bool ReplacementFile::OpenTemporary() {
     const std::string folder = ContainingFolder(target_);
     for (int attempt = 0; attempt < MaxNameTries && fd_ < 0; ++attempt) {
         temp_ = TemporaryName(folder, attempt);
         fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
         if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd_ < 0) {
-        temp_.clear();
-        failed_ = true;
-        return;
-    }
-    if (replacing) {
-        // The old group bits are meant for the old file's group: they go
-        // when the new file cannot have that group.
-        mode_t mode = old.st_mode & PermissionBits;
-        struct stat made;
-        if (fstat(fd_, &made) != 0 || (made.st_gid != old.st_gid && fchown(fd_, uid_t(-1), old.st_gid) != 0))
-            mode &= ~mode_t(S_IRWXG | S_ISGID);
-        if (fchmod(fd_, mode) != 0) Discard();
-    }
+    if (fd_ < 0) temp_.clear();
+    return fd_ >= 0;
 }
 
-ReplacementFile::~ReplacementFile() { Discard(); }
+// The new file gets the old one's owner, group and permission bits, or the
+// save goes in place: someone else's file stays theirs.
+bool ReplacementFile::TakeOver(const struct stat& old) {
+    struct stat made;
+    if (fstat(fd_, &made) != 0) return false;
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && fchown(fd_, old.st_uid, old.st_gid) != 0)
+        return false;
+    return fchmod(fd_, old.st_mode & PermissionBits) == 0;
+}
+
+bool ReplacementFile::OpenInPlace(const struct stat& old) {
+    fd_ = OpenRegularFileForWriting(target_);
+    struct stat now;
+    // The very file looked at, not one put under its name since.
+    if (fd_ < 0 || fstat(fd_, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino)
+        return false;
+    inPlace_ = true;
+    keptMode_ = old.st_mode & 07777;
+    return true;
+}
+
+// A write (or a reservation) by a saver without the privilege to keep them
+// makes the kernel drop setuid and setgid; they go back only as fchmod lets
+// the saver set them (the owner's own file), never on someone else's.
+void ReplacementFile::KeepSpecialBits() {
+    struct stat st;
+    if (fstat(fd_, &st) == 0 && (st.st_mode & 07777) != keptMode_ && fchmod(fd_, keptMode_) == 0) fsync(fd_);
+}
 
 void ReplacementFile::Discard() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
+    held_.clear();
     failed_ = true;
 }
 
 bool ReplacementFile::Write(const void* data, size_t size) {
-    if (!failed_ && !WriteAll(fd_, data, size)) Discard();
+    if (failed_) return false;
+    if (inPlace_)
+        held_.append(static_cast<const char*>(data), size);
+    else if (!WriteAll(fd_, data, size))
+        Discard();
     return !failed_;
 }
 
 bool ReplacementFile::Commit() {
-    if (failed_ || fsync(fd_) != 0) {
-        Discard();
-        return false;
-    }
+    const bool done = !failed_ && (inPlace_ ? CommitInPlace() : CommitRename());
+    if (!done) Discard();
+    return done;
+}
+
+bool ReplacementFile::CommitRename() {
+    if (fsync(fd_) != 0) return false;
     const int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
-        Discard();
-        return false;
-    }
+    if (close(fd) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) return false;
     temp_.clear();
     // The rename itself reaches the disk with the folder's entry.
     const std::string folder = ContainingFolder(target_);
@@ -121,6 +167,37 @@ bool ReplacementFile::Commit() {
         close(dir);
     }
     return true;
+}
+
+bool ReplacementFile::CommitInPlace() {
+    const bool done = WriteInPlace();
+    KeepSpecialBits();
+    if (!done) return false;
+    held_.clear();
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+}
+
+bool ReplacementFile::WriteInPlace() {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return false;
+    const off_t oldLength = st.st_size, newLength = off_t(held_.size());
+    // The space is taken before a byte of the old contents changes. A file
+    // system that cannot reserve gets the part past the old end first, on
+    // disk before the old bytes are overwritten in the blocks they hold:
+    // this keeps what worked before reservations and still fails whole.
+    bool reserved = ReserveSpace(fd_, 0, held_.size(), false);
+    if (!reserved && errno == EOPNOTSUPP)
+        reserved = newLength <= oldLength ||
+                   (WriteAt(fd_, oldLength, held_.data() + oldLength, size_t(newLength - oldLength)) &&
+                    fsync(fd_) == 0);
+    if (!reserved) {
+        // Whatever length the attempt added goes again.
+        if (fstat(fd_, &st) == 0 && st.st_size != oldLength && ftruncate(fd_, oldLength) == 0) fsync(fd_);
+        return false;
+    }
+    return WriteAt(fd_, 0, held_.data(), held_.size()) && ftruncate(fd_, newLength) == 0 && fsync(fd_) == 0;
 }
 
 bool ReplaceFile(const std::string& path, const void* data, size_t size) {

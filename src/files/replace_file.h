@@ -1,7 +1,11 @@
 #pragma once
-// Files replaced whole: the new contents go to a temporary file beside the
-// target and reach the disk before they take the target's place, so a write
-// that fails leaves the old file as it was and nothing else behind.
+// Files replaced whole without becoming another file. Where it keeps the
+// file what it was (its one name, owner, group and bits), the new contents
+// go to a temporary file beside the target and reach the disk before they
+// take its place. Otherwise the target is written in place once the space
+// for the new contents is taken. Either way a write that fails for lack of
+// space leaves the old file as it was and nothing else behind.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -10,25 +14,37 @@
 class ReplacementFile {
 public:
     // Opens a temporary file beside path, or beside the file that path names
-    // through symbolic links, so that the links stay links.
+    // through symbolic links, so that the links stay links; or opens that
+    // file itself to be written in place.
     explicit ReplacementFile(const std::string& path);
     // Removes the temporary file unless Commit succeeded.
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // False once the opening or any write has failed.
+    // False once the opening or any write has failed. Written in place, the
+    // contents are held here until Commit.
     bool Write(const void* data, size_t size);
-    // Flushes the file to disk and renames it over the target, which keeps
-    // its permission bits. False on any failure, with the target untouched
-    // and the temporary file removed.
+    // Brings the new contents to disk as the target's. False on any
+    // failure; a failure for lack of space leaves the target untouched.
     bool Commit();
 
 private:
+    bool RenameKeepsTheFile(const struct stat& old) const;
+    bool OpenTemporary();
+    bool TakeOver(const struct stat& old);
+    bool OpenInPlace(const struct stat& old);
+    bool CommitRename();
+    bool CommitInPlace();
+    bool WriteInPlace();
+    void KeepSpecialBits();
     void Discard();
 
     std::string target_, temp_;
-    int fd_ = -1;
+    int fd_ = -1;  // the temporary file, or the target written in place
+    bool inPlace_ = false;
+    mode_t keptMode_ = 0;  // the mode of the file written in place
+    std::string held_;     // the new contents written in place
     bool failed_ = false;
 };
 

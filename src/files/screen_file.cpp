@@ -2,9 +2,9 @@
 // order, then one attribute byte per cell.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "files/loader.h"
+#include "files/regular_file.h"
 #include "files/replace_file.h"
 #include "files/report.h"
 #include "graphic/graphic.h"
@@ -49,7 +49,7 @@ ScreenLayout LayoutFor(size_t size) {
 }
 }  // namespace
 
-void Graphic::ReadScreenFile(std::ifstream& in) {
+void Graphic::ReadScreenFile(RegularFileStream& in) {
     uint8_t data[ScreenFileBytes + 1];
     in.read(reinterpret_cast<char*>(data), sizeof data);
     const size_t size = size_t(in.gcount());

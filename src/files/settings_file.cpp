@@ -1,7 +1,5 @@
 #include "files/settings_file.h"
 
-#include <fstream>
-
 #include "files/path_names.h"
 #include "files/regular_file.h"
 
@@ -61,8 +59,8 @@ std::string SettingsFilePath(const std::string& argv0) { return FolderOf(argv0) 
 bool ReadSettingsText(const std::string& path, std::string& text) {
     text.clear();
     // A pipe, a folder or a device in the file's place gives the defaults.
-    std::ifstream in;
-    if (!OpenRegularStream(path, in, std::ios::in)) return false;  // text mode
+    RegularFileStream in;
+    if (!OpenRegularStream(path, in)) return false;
     std::streambuf* buf = in.rdbuf();
     text.reserve(SettingsTextLimit + 1);
     while (int(text.size()) < SettingsTextLimit) {

@@ -6,6 +6,8 @@
 
 #include "graphic/cell_plane.h"
 
+class RegularFileStream;
+
 struct Graphic {
     std::string name;
     std::string path;
@@ -64,8 +66,8 @@ private:
     // The readers close the stream that LoadFromFile opened once they are
     // done with it; each validates all it reads before it replaces the
     // placeholder frame.
-    void ReadNativeFile(std::ifstream& in);
+    void ReadNativeFile(RegularFileStream& in);
     bool WriteNativeFile(const std::string& path);
-    void ReadScreenFile(std::ifstream& in);
-    void ImportImage(std::ifstream& in, const std::string& givenPath);
+    void ReadScreenFile(RegularFileStream& in);
+    void ImportImage(RegularFileStream& in, const std::string& givenPath);
 };

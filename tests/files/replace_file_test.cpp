@@ -1,24 +1,32 @@
-// Every writer that replaces a file: the new file is written whole beside
-// the old one before it takes its place, keeps its permission bits and its
-// symbolic links, and a write that fails leaves the old file as it was.
+// Every writer that replaces a file: the file stays the file it was (its
+// names, owner, group and bits) and its symbolic links stay links; the new
+// contents are written whole beside it and renamed over it where that keeps
+// it so, in place otherwise, and a write that fails for lack of space leaves
+// the old file as it was.
 #include "files/replace_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "file_test_support.h"
 #include "graphic/graphic.h"
+#include "support/ordinary_user.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
 
@@ -66,6 +74,38 @@ mode_t Mode(const std::string& path) {
     struct stat st;
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
+}
+
+// Contents compared without printing kilobytes: the lengths and where they
+// first differ.
+::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
+    if (got == want) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    return ::testing::AssertionFailure()
+           << got.size() << " bytes where " << want.size() << " are expected, differing from byte " << at;
+}
+
+struct FileState {
+    ino_t inode;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    nlink_t links;
+    bool operator==(const FileState& o) const {
+        return inode == o.inode && owner == o.owner && group == o.group && mode == o.mode && links == o.links;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const FileState& s) {
+    return out << "inode " << s.inode << ", owner " << s.owner << ":" << s.group << ", mode " << std::oct
+               << s.mode << std::dec << ", " << s.links << " links";
+}
+
+FileState StateOf(const std::string& path) {
+    struct stat st;
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return {st.st_ino, st.st_uid, st.st_gid, mode_t(st.st_mode & 07777), st.st_nlink};
 }
 
 class ReplaceFileTest : public ::testing::Test {
@@ -137,13 +177,36 @@ TEST_F(ReplaceFileTest, OnlyRegularFilesAreReplaced) {
     EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"folder.brx", "pipe.brx"}));
 }
 
-// A file the user may not write is not swapped for a new one behind its back.
+// A file the saver may not write is not swapped for a new one behind its
+// back, not even in a folder the saver may write.
 TEST_F(ReplaceFileTest, AFileThatMayNotBeWrittenStays) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-    dir.Write("locked.brx", std::string("locked"));
-    ASSERT_EQ(chmod(dir.File("locked.brx").c_str(), 0444), 0);
-    EXPECT_FALSE(ReplaceFile(dir.File("locked.brx"), "x", 1));
-    EXPECT_EQ(dir.ReadText("locked.brx"), "locked");
+    struct Locked {
+        const char* name;
+        bool othersFile;
+        mode_t mode;
+    };
+    const Locked cases[] = {
+        {"the saver's own read-only file", false, 0444},
+        {"another user's file the saver may only read", true, 0644},
+    };
+    ASSERT_EQ(chown(dir.Path().c_str(), SaverUid(), SaverGid()), 0);
+    for (const Locked& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersFile && !OtherUserAvailable()) continue;  // only root can make one
+        const std::string path = dir.File("locked.brx");
+        dir.Write("locked.brx", std::string("locked"));
+        ASSERT_EQ(chown(path.c_str(), c.othersFile ? 0 : SaverUid(), c.othersFile ? 0 : SaverGid()), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        EXPECT_EQ(InChild([&] {
+                      if (!BecomeSaver()) return std::string("cannot become the saver");
+                      return ReplaceFile(path, "x", 1) ? std::string("the save claimed success")
+                                                       : std::string();
+                  }),
+                  "");
+        EXPECT_EQ(dir.ReadText("locked.brx"), "locked");
+        EXPECT_EQ(Mode(path), c.mode);
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"locked.brx"});
+    }
 }
 
 // Each writer over an existing file reached through a link: the file at
@@ -171,44 +234,284 @@ TEST_F(ReplaceFileTest, EveryWriterReplacesThroughALinkAndKeepsTheBits) {
     EXPECT_EQ(Entries(dir.File("real")), Entries(dir.File("fresh")));
 }
 
-// A full disk, as a file size limit gives it: each write fails with EFBIG
-// part way, in a child so that the limit ends with it. The old files stay
-// byte for byte, every failure is reported, and no temporary file is left.
+// Each writer, as an ordinary user, over files in a folder closed to new
+// files, each with a second name: written in place, both names hold what a
+// fresh write gives, the files stay the same files, and a saved graphic is
+// no longer modified.
+TEST_F(ReplaceFileTest, EveryWriterSavesInPlaceWhereNoNewFileMayGo) {
+    std::unique_ptr<Graphic> screen = Screen();
+    fs::create_directory(dir.File("fresh"));
+    fs::create_directory(dir.File("closed"));
+    std::vector<ino_t> inodes;
+    for (const Writer& w : Writers()) {
+        ASSERT_TRUE(w.write(*screen, dir.File(std::string("fresh/") + w.fileName)));
+        const std::string name = std::string("closed/") + w.fileName;
+        dir.Write(name, std::string("old contents"));
+        fs::create_hard_link(dir.File(name), dir.File(name + ".also"));
+        ASSERT_EQ(chown(dir.File(name).c_str(), SaverUid(), SaverGid()), 0);
+        inodes.push_back(StateOf(dir.File(name)).inode);
+    }
+    ASSERT_EQ(chown(dir.File("closed").c_str(), SaverUid(), SaverGid()), 0);
+    ASSERT_EQ(chmod(dir.File("closed").c_str(), 0555), 0);
+    const std::set<std::string> before = Entries(dir.File("closed"));
+
+    EXPECT_EQ(InChild([&] {
+                  if (!BecomeSaver()) return std::string("cannot become the saver");
+                  std::unique_ptr<Graphic> g = Screen();
+                  std::string wrong;
+                  for (const Writer& w : Writers()) {
+                      ReportCapture reports;
+                      g->modified = 1;
+                      const std::string path = dir.File(std::string("closed/") + w.fileName);
+                      if (!w.write(*g, path) || !reports.messages.empty()) wrong += path + " failed; ";
+                      const std::string kind = w.fileName;
+                      if ((kind == "g.brx" || kind == "g.scr") && g->modified != 0)
+                          wrong += path + " left the graphic modified; ";
+                  }
+                  return wrong;
+              }),
+              "");
+    for (size_t i = 0; i < Writers().size(); ++i) {
+        const std::string name = Writers()[i].fileName;
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> fresh = dir.Read("fresh/" + name);
+        EXPECT_EQ(dir.Read("closed/" + name), fresh);
+        EXPECT_EQ(dir.Read("closed/" + name + ".also"), fresh);
+        EXPECT_EQ(StateOf(dir.File("closed/" + name)).inode, inodes[i]);
+    }
+    EXPECT_EQ(Entries(dir.File("closed")), before);
+    chmod(dir.File("closed").c_str(), 0755);
+}
+
+// A full disk, as a file size limit gives it: each write fails with EFBIG,
+// in a child of the saver's so that the limit ends with it. Over files
+// replaced by new ones and over files written in place (a second name
+// shares each), the old file stays byte for byte under every name, every
+// failure is reported, a failed save leaves the graphic modified, and no
+// temporary file is left.
 TEST_F(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
     constexpr rlim_t Limit = 1000;  // below every writer's file of a screen
     const std::vector<uint8_t> old = {'o', 'l', 'd', 0, 0xFF, '\n'};
-    for (const Writer& w : Writers()) dir.Write(w.fileName, old);
-    const std::set<std::string> before = Entries(dir.Path());
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{Limit, Limit};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
-        std::unique_ptr<Graphic> g = Screen();
-        int wrong = 0, bit = 1;
+    struct Route {
+        const char* folder;
+        bool secondName;
+    };
+    for (const Route& route : {Route{"replaced", false}, Route{"in-place", true}}) {
+        SCOPED_TRACE(route.folder);
+        const std::string folder = route.folder;
+        fs::create_directory(dir.File(folder));
         for (const Writer& w : Writers()) {
-            ReportCapture reports;
-            const std::string path = dir.File(w.fileName);
-            if (w.write(*g, path) || reports.messages.size() != 1 ||
-                reports.messages[0].text != "Saving " + path + " failed!")
-                wrong |= bit;
-            bit <<= 1;
+            const std::string name = folder + "/" + w.fileName;
+            dir.Write(name, old);
+            if (route.secondName) fs::create_hard_link(dir.File(name), dir.File(name + ".also"));
+            ASSERT_EQ(chown(dir.File(name).c_str(), SaverUid(), SaverGid()), 0);
         }
-        _exit(wrong);
+        ASSERT_EQ(chown(dir.File(folder).c_str(), SaverUid(), SaverGid()), 0);
+        const std::set<std::string> before = Entries(dir.File(folder));
+
+        const std::string wrong = InChild([&] {
+            if (!BecomeSaver()) return std::string("cannot become the saver");
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{Limit, Limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+            std::unique_ptr<Graphic> g = Screen();
+            std::string wrong;
+            for (const Writer& w : Writers()) {
+                ReportCapture reports;
+                const std::string path = dir.File(folder + "/" + w.fileName);
+                g->modified = 1;
+                if (w.write(*g, path))
+                    wrong += path + " claimed success; ";
+                else if (reports.messages.size() != 1 ||
+                         reports.messages[0].text != "Saving " + path + " failed!")
+                    wrong += path + " reported otherwise; ";
+                if (g->modified != 1) wrong += path + " no longer modified; ";
+            }
+            return wrong;
+        });
+        EXPECT_EQ(wrong, "");
+        for (const Writer& w : Writers()) {
+            const std::string name = folder + "/" + w.fileName;
+            EXPECT_EQ(dir.Read(name), old) << name;
+            if (route.secondName) {
+                EXPECT_EQ(dir.Read(name + ".also"), old) << name;
+            }
+        }
+        EXPECT_EQ(Entries(dir.File(folder)), before);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-    ASSERT_NE(WEXITSTATUS(status), 100) << "no file size limit";
-    const int wrong = WEXITSTATUS(status);
-    for (size_t i = 0; i < Writers().size(); ++i) {
-        const std::string name = Writers()[i].fileName;
-        EXPECT_FALSE(wrong & (1 << i)) << name << " claimed success or reported otherwise";
-        EXPECT_EQ(dir.Read(name), old) << name;
+}
+
+// Files the saver may write, over which a renamed new file would be another
+// file: written in place they keep their inode, every name, owner, group and
+// bits. The saver's own file in a folder of theirs is still replaced by a
+// renamed new file, with what it had. A full disk changes none of them.
+TEST_F(ReplaceFileTest, ASaveKeepsTheFileWhatItWas) {
+    struct Kept {
+        const char* name;
+        bool othersFile, othersFolder;  // owned by root rather than by the saver
+        mode_t fileMode, folderMode;
+        bool secondName;  // a hard link beside it
+        bool inPlace;     // the same inode after the save
+    };
+    const Kept cases[] = {
+        {"a writable file in a folder the saver may not write", false, false, 0644, 0555, false, true},
+        {"another user's mode-666 file in a sticky folder", true, true, 0666, 01777, false, true},
+        {"a file with a second hard link", false, false, 0644, 0755, true, true},
+        {"another user's file the saver may write", true, false, 0666, 0755, false, true},
+        {"a setuid and setgid file", false, false, 06755, 0755, false, true},
+        {"the saver's own file in a folder of theirs", false, false, 0640, 0755, false, false},
+    };
+    const std::string old = std::string("old contents\0\xFF\n", 15);
+    std::string big(64 * 1024, '\0'), saved(3000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7 + 3);
+    for (size_t i = 0; i < saved.size(); ++i) saved[i] = char(i * 13 + 1);
+
+    int folderNumber = 0;
+    for (const Kept& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.othersFile || c.othersFolder) && !OtherUserAvailable()) continue;  // only root makes them
+        const std::string folder = dir.File("case" + std::to_string(++folderNumber));
+        const std::string file = folder + "/file.brx", second = folder + "/second.brx";
+        fs::create_directory(folder);
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << old;
+        }
+        if (c.secondName) fs::create_hard_link(file, second);
+        ASSERT_EQ(chown(file.c_str(), c.othersFile ? 0 : SaverUid(), c.othersFile ? 0 : SaverGid()), 0);
+        ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);  // after chown, which clears setuid
+        ASSERT_EQ(chown(folder.c_str(), c.othersFolder ? 0 : SaverUid(), c.othersFolder ? 0 : SaverGid()), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        const FileState before = StateOf(file);
+        const std::set<std::string> entries = Entries(folder);
+        auto contents = [&](const std::string& path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+
+        // The full disk first: the file as it was, to the byte and the length.
+        EXPECT_EQ(InChild([&] {
+                      if (!BecomeSaver()) return std::string("cannot become the saver");
+                      signal(SIGXFSZ, SIG_IGN);
+                      const rlimit limit{4096, 4096};
+                      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+                      return ReplaceFile(file, big.data(), big.size())
+                                 ? std::string("claimed success on a full disk")
+                                 : std::string();
+                  }),
+                  "");
+        EXPECT_TRUE(SameBytes(contents(file), old));
+        if (c.secondName) {
+            EXPECT_TRUE(SameBytes(contents(second), old));
+        }
+        EXPECT_EQ(StateOf(file), before);
+        EXPECT_EQ(Entries(folder), entries);
+
+        EXPECT_EQ(InChild([&] {
+                      if (!BecomeSaver()) return std::string("cannot become the saver");
+                      return ReplaceFile(file, saved.data(), saved.size())
+                                 ? std::string()
+                                 : std::string("the save failed: ") + std::strerror(errno);
+                  }),
+                  "");
+        EXPECT_TRUE(SameBytes(contents(file), saved));
+        if (c.secondName) {
+            EXPECT_TRUE(SameBytes(contents(second), saved));
+        }
+        FileState after = StateOf(file);
+        if (!c.inPlace) {
+            EXPECT_NE(after.inode, before.inode) << "no longer replaced by a renamed file";
+            after.inode = before.inode;
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(Entries(folder), entries);
+        chmod(folder.c_str(), 0755);  // so that the folder can go with the test's
     }
-    EXPECT_EQ(Entries(dir.Path()), before);
+}
+
+// The failed append of a data export on a full disk (a file size limit) takes
+// back what it wrote: the file it appended to ends where it did, byte for
+// byte, and the failure is reported.
+TEST_F(ReplaceFileTest, AFailedAppendLeavesTheFileAsItWas) {
+    const std::string old = "thirteen byte";
+    ASSERT_EQ(chown(dir.Path().c_str(), SaverUid(), SaverGid()), 0);
+    for (const char* name : {"g.bin", "g.asm", "g.c"}) {
+        dir.Write(name, old);
+        ASSERT_EQ(chown(dir.File(name).c_str(), SaverUid(), SaverGid()), 0);
+    }
+    EXPECT_EQ(InChild([&] {
+                  if (!BecomeSaver()) return std::string("cannot become the saver");
+                  signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{4096, 4096};  // below every export of a screen
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+                  std::unique_ptr<Graphic> g = Screen();
+                  std::string wrong;
+                  for (const char* name : {"g.bin", "g.asm", "g.c"}) {
+                      ReportCapture reports;
+                      const std::string path = dir.File(name);
+                      if (g->ExportData(path, 0, 0, 1, 2, 3, 4, 0, 0, /*appendFile*/ 1, 0, 0, 0, 0, 0, 0))
+                          wrong += path + " claimed success; ";
+                      else if (reports.messages.size() != 1 ||
+                               reports.messages[0].text != "Saving " + path + " failed!")
+                          wrong += path + " reported otherwise; ";
+                  }
+                  return wrong;
+              }),
+              "");
+    for (const char* name : {"g.bin", "g.asm", "g.c"})
+        EXPECT_TRUE(SameBytes(dir.ReadText(name), old)) << name;
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"g.bin", "g.asm", "g.c"}));
+}
+
+// A file system that is really full (a small one of its own, in a mount
+// namespace of the child's): no save and no append changes a file there.
+TEST_F(ReplaceFileTest, AFullFileSystemKeepsEveryFileAsItWas) {
+    if (!OtherUserAvailable()) GTEST_SKIP() << "mounting a small file system takes root";
+    static const char NoMount[] = "no small file system could be mounted";
+    const std::string disk = dir.File("disk");
+    fs::create_directory(disk);
+    const std::string result = InChild([&] {
+        if (!PrivateMounts() ||
+            mount("brixelo-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0777") != 0)
+            return std::string(NoMount);
+        const std::string old = "thirteen byte", own = disk + "/own.brx", linked = disk + "/linked.brx";
+        const char* const appended[] = {"/g.bin", "/g.asm", "/g.c"};
+        for (const std::string& path :
+             {own, linked, disk + appended[0], disk + appended[1], disk + appended[2]}) {
+            std::ofstream(path, std::ios::binary) << old;
+            if (chown(path.c_str(), SaverUid(), SaverGid()) != 0) return "cannot give " + path + " away";
+        }
+        if (link(linked.c_str(), (disk + "/linked-too.brx").c_str()) != 0) return std::string("no link");
+        if (!BecomeSaver()) return std::string("cannot become the saver");
+        {
+            std::ofstream filler(disk + "/filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+            }
+        }
+        const std::set<std::string> before = Entries(disk);
+        std::string wrong;
+        const std::string big(64 * 1024, 'n');
+        for (const std::string& path : {own, linked})
+            if (ReplaceFile(path, big.data(), big.size())) wrong += path + " claimed success; ";
+        std::unique_ptr<Graphic> g = Screen();
+        for (const char* name : appended) {
+            ReportCapture reports;
+            if (g->ExportData(disk + name, 0, 0, 1, 2, 3, 4, 0, 0, /*appendFile*/ 1, 0, 0, 0, 0, 0, 0) ||
+                reports.messages.size() != 1)
+                wrong += std::string(name) + " claimed success or reported otherwise; ";
+        }
+        for (const std::string& name : before) {
+            if (name == "filler") continue;
+            std::ifstream in(disk + "/" + name, std::ios::binary);
+            const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (now != old) wrong += name + " now holds " + std::to_string(now.size()) + " bytes; ";
+        }
+        if (Entries(disk) != before) wrong += "the folder's entries changed; ";
+        return wrong;
+    });
+    if (result == NoMount) GTEST_SKIP() << NoMount;
+    EXPECT_EQ(result, "");
 }
 
 }  // namespace

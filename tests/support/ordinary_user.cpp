@@ -1,0 +1,87 @@
+#include "support/ordinary_user.h"
+
+#include <grp.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+}  // namespace
+
+uid_t SaverUid() { return geteuid() == 0 ? Nobody : geteuid(); }
+gid_t SaverGid() { return geteuid() == 0 ? NoGroup : getegid(); }
+bool OtherUserAvailable() { return geteuid() == 0; }
+
+bool BecomeSaver() {
+    if (geteuid() != 0) return true;
+    if (setgroups(0, nullptr) != 0 || setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
+        setresuid(Nobody, Nobody, Nobody) != 0)
+        return false;
+    // The way back must be shut, or the child would still be root at heart.
+    return setuid(0) != 0 && geteuid() == Nobody && getegid() == NoGroup;
+}
+
+bool PrivateMounts() {
+    return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+std::string InChild(const std::function<std::string()>& body, int seconds) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "no pipe for the child";
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return "no child";
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string text = body();
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(pipeEnds[1], text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool late = false;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0) {
+            late = true;
+            break;
+        }
+        pollfd p{pipeEnds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;  // the deadline is checked above
+        char chunk[4096];
+        const ssize_t n = read(pipeEnds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(chunk, size_t(n));
+    }
+    close(pipeEnds[0]);
+    if (late) kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (late) return "the child took more than " + std::to_string(seconds) + " s";
+    if (WIFSIGNALED(status)) return "the child ended by signal " + std::to_string(WTERMSIG(status));
+    return text;
+}
