@@ -20,7 +20,12 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 [ "${1:-}" = --build-only ] && exit 0
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=0"
+# GLib and GTK have no frame pointers: only the slow unwinder follows an
+# allocation's stack through them to the code that asked for it, which the
+# leak suppressions need to tell the toolkit's own leaks from the project's.
+# Sixteen frames reach past the toolkit's allocation functions; every frame
+# more slows the GUI tests further.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=0:fast_unwind_on_malloc=0:malloc_context_size=16"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0

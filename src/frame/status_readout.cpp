@@ -10,9 +10,8 @@ constexpr int FieldTextMargin = 2;
 
 const char* const ReadoutFormat = "P:(%d, %d) - C:(%d, %d) - Attr: %d (I:%d P:%d B:%d F:%d)";
 
-// Every value of a field that depends on one number: a coordinate and its
-// cell, or the attribute and its four parts. Digits need not be equally
-// wide, so the widest value is found from the widths of the ten digits.
+// Digits need not be equally wide: the room a number takes is summed from
+// the widths of its digits, so no value has to be laid out as text.
 class DigitWidths {
 public:
     explicit DigitWidths(const wxWindow& window) {
@@ -30,13 +29,9 @@ public:
 private:
     int widths[10] = {};
 };
-}  // namespace
 
-wxString PixelReadout(int x, int y, Attribute a) {
-    return wxString::Format(Text(ReadoutFormat), x, y, x / 8, y / 8, int(a), a & 7, (a & 0x3F) >> 3,
-                            (a & 0x7F) >> 6, a >> 7);
-}
-
+// A coordinate and its cell, the attribute and its four parts: each group
+// follows from one number, whose widest value is searched.
 wxString WidestReadout(const wxWindow& window) {
     const DigitWidths digits(window);
     int coordinate = 0;
@@ -52,6 +47,12 @@ wxString WidestReadout(const wxWindow& window) {
         if (attributeWidth(a) > attributeWidth(attribute)) attribute = a;
     return PixelReadout(coordinate, coordinate, Attribute(attribute));
 }
+}  // namespace
+
+wxString PixelReadout(int x, int y, Attribute a) {
+    return wxString::Format(Text(ReadoutFormat), x, y, x / 8, y / 8, int(a), a & 7, (a & 0x3F) >> 3,
+                            (a & 0x7F) >> 6, a >> 7);
+}
 
 void KeepReadoutWhole(wxStatusBar& bar) {
     bar.Bind(wxEVT_SIZE, [&bar](wxSizeEvent& event) {
@@ -63,8 +64,8 @@ void KeepReadoutWhole(wxStatusBar& bar) {
         if (!bar.GetFieldRect(1, last)) return;
         const int shared = last.GetRight() + 1 + bar.GetBorderX();
         const int needed = bar.GetTextExtent(WidestReadout(bar)).x + 2 * (bar.GetBorderX() + FieldTextMargin);
+        if (shared <= 0) return;
         const int width = shared / 2 >= needed ? -1 : std::min(needed, shared);
-        if (width <= 0 && width != -1) return;
         if (bar.GetStatusWidth(1) == width && bar.GetStatusWidth(0) == -1) return;
         const int widths[2] = {-1, width};
         bar.SetStatusWidths(2, widths);

@@ -9,11 +9,8 @@
 // Pixel, cell and attribute of the cell, through the translation lookup.
 wxString PixelReadout(int x, int y, Attribute attribute);
 
-// The widest readout at window's font: the coordinates of the largest plane
-// and the attribute whose digits take the most room.
-wxString WidestReadout(const wxWindow& window);
-
-// Keeps the two fields equal while the widest readout fits into half the
-// bar; otherwise field 1 gets that readout's width and field 0 the rest.
-// Larger text (a higher font scale) is what makes it not fit.
+// Keeps the two fields equal while the widest readout (the far corner of the
+// largest plane, the attribute whose digits take the most room) fits into
+// half the bar at its font; otherwise field 1 gets that readout's width and
+// field 0 the rest. Narrow windows and larger text make it not fit.
 void KeepReadoutWhole(wxStatusBar& bar);

@@ -9,7 +9,9 @@
 #include <wx/testing.h>
 #include <wx/textdlg.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "support/gui_harness.h"
 
@@ -50,6 +52,24 @@ private:
     FileDialogSeen* seen_;
     std::string path_;
     int filterIndex_, result_;
+};
+
+// The same answer, and then() once it is given: what the command does with
+// the path comes right after.
+class AnswerFileDialogThen : public AnswerFileDialog {
+public:
+    AnswerFileDialogThen(const std::string& path, std::function<void()> then)
+        : AnswerFileDialog(nullptr, path), then_(std::move(then)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        const int answer = AnswerFileDialog::OnInvoked(dialog);
+        then_();
+        return answer;
+    }
+
+private:
+    std::function<void()> then_;
 };
 
 struct MessageSeen {

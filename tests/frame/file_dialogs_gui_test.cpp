@@ -114,8 +114,7 @@ protected:
     }
 
     // Presses key over the canvas; each dialog that opens is answered by
-    // the next action.
-    // The wait ends when every dialog has come and gone.
+    // the next action. The wait ends when every dialog has come and gone.
     void Press(TheFrame& f, int key, int modifiers, std::vector<ModalAnswer::Action> actions) {
         f.canvas->SetFocus();
         ASSERT_TRUE(PumpUntil([&f] { return wxWindow::FindFocus() == f.canvas; }, 2000));

@@ -49,7 +49,11 @@ protected:
         sim.MouseClick();
     }
     static void PressEnterIn(wxDialog& d) {
-        ASSERT_TRUE(AwaitKeyboard(d, 3000)) << "the dialog did not take the keyboard";
+        if (!AwaitKeyboard(d, 3000)) {
+            ADD_FAILURE() << "the dialog did not take the keyboard";
+            d.EndModal(wxID_CANCEL);
+            return;
+        }
         wxUIActionSimulator().Char(WXK_RETURN);
         PumpUntil([&d] { return !d.IsModal(); }, 2000);
         if (d.IsModal()) {

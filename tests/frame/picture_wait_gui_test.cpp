@@ -50,23 +50,6 @@ struct Meanwhile {
     std::atomic<bool> stepTimedOut{false};
 };
 
-// Gives the answer, then notes when.
-class AnswerAndNote : public AnswerFileDialog {
-public:
-    AnswerAndNote(const std::string& path, std::function<void()> note)
-        : AnswerFileDialog(nullptr, path), note_(std::move(note)) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override {
-        const int answer = AnswerFileDialog::OnInvoked(dialog);
-        note_();
-        return answer;
-    }
-
-private:
-    std::function<void()> note_;
-};
-
 // A user at the display while the import runs: a window of another program
 // covers the canvas and goes away again, then a key and a click on the
 // canvas. Each step waits for the one before to have shown (the cover on
@@ -191,7 +174,7 @@ TEST_F(PictureWaitWindow, TheWindowRepaintsTakesNoInputAndTheLimitIsReportedOnTi
 
     gdk_window_add_filter(nullptr, NoteInput, &m);
     std::thread user(UserMeanwhile, canvas, start, &m);
-    wxTEST_DIALOG(Command(IdImportImage), AnswerAndNote(slow, [&] { m.askedAt = now(); }));
+    wxTEST_DIALOG(Command(IdImportImage), AnswerFileDialogThen(slow, [&] { m.askedAt = now(); }));
     user.join();
     gdk_window_remove_filter(nullptr, NoteInput, &m);
     SetReportHandler(previous);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,9 +85,12 @@ TEST_F(SpecialFilesWindow, EachOpenDialogAnswersAtOnce) {
             SCOPED_TRACE(file.kind + " " + file.path);
             reports.messages.clear();
             {
-                PipeRelease release(file.path, Answer + milliseconds(300));  // the answer pumps 300 ms
-                wxTEST_DIALOG(Command(c.command), AnswerFileDialog(nullptr, file.path));
-                EXPECT_FALSE(release.Blocked()) << "the command waited for a writer";
+                // Timed from the answer: the first chooser of a process takes a while to build.
+                std::optional<PipeRelease> release;
+                wxTEST_DIALOG(Command(c.command),
+                              AnswerFileDialogThen(file.path, [&] { release.emplace(file.path, Answer); }));
+                ASSERT_TRUE(release);
+                EXPECT_FALSE(release->Blocked()) << "the command waited for a writer";
             }
             EXPECT_EQ(reports.messages, (std::vector<ReportedMessage>{{c.message(file.path), "Warning!"}}));
             EXPECT_EQ(f.graphicCount, 1);
