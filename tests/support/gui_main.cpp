@@ -48,8 +48,8 @@ FrameArgs::FrameArgs(const std::string& folder, const std::vector<std::string>& 
 }
 
 int main(int argc, char** argv) {
-    // Picture import forks its decoder server from here, or starts this
-    // binary again as its decoder child.
+    // Picture import starts this binary again as its decoder server, which
+    // serves from here and never runs a test.
     RunPictureDecoderIfAsked();
     InstallPictureDecoderWait();
     ::testing::InitGoogleTest(&argc, argv);
