@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,7 +39,7 @@ constexpr size_t PreparedBytes = size_t(6) << 20;   // a picture of about two mi
 constexpr size_t PreparedChunk = size_t(64) << 10;  // a picture waits no longer than this takes
 // How long a spare may take to say it has the picture before another is
 // forked in its place; well within the time the editor gives the server.
-constexpr int SpareAnswerMs = 300;
+constexpr int SpareAnswerMs = 500;
 
 rlim_t CpuSeconds(int timeMs) { return rlim_t((timeMs + 999) / 1000 + 1); }
 
@@ -396,8 +397,8 @@ void RunPictureDecoderIfAsked() {
     }
 #ifdef BRIXELO_ADDRESS_SANITIZER
     Message m;
-    if (std::strncmp(mode, ChildMode, sizeof ChildMode - 1) == 0 &&
-        CalledAsChild(mode + sizeof ChildMode - 1, m)) {
+    const size_t prefix = std::strlen(ChildMode);
+    if (std::strncmp(mode, ChildMode, prefix) == 0 && CalledAsChild(mode + prefix, m)) {
         if (!LimitThisProcess(m.memoryBytes, m.timeMs)) _exit(1);
         // Straight out: nothing of the framework's clean-up is needed.
         _exit(StartImageLibrary() ? DecodeTo(PictureFd, ResultFd, m.boxWidth, m.boxHeight) : 1);

@@ -29,13 +29,13 @@ namespace {
 // is answered as soon as a child has the picture, so a server that says
 // nothing is noticed long before any picture's limit.
 constexpr int StartMs = 5000;
-constexpr int AnswerMs = 1000;
+constexpr int AnswerMs = 2000;
 // Beyond the picture's time limit: the server ends the child at the limit.
 constexpr int GraceMs = 1000;
-constexpr int Attempts = 2;         // a second server for a picture that the first one failed
-constexpr int PipeBytes = 1 << 20;  // a whole fitted picture in one go
-constexpr int TickMs = 20;          // between two repaints of the waiting window
-constexpr int HoldAfterMs = 80;     // a quick decode changes nothing on screen
+constexpr int Attempts = 2;           // a second server for a picture that the first one failed
+constexpr int PipeBytes = 256 << 10;  // a whole fitted picture in one go
+constexpr int TickMs = 20;            // between two repaints of the waiting window
+constexpr int HoldAfterMs = 80;       // a quick decode changes nothing on screen
 
 PictureDecoderLimits& Limits() {
     static PictureDecoderLimits limits;

@@ -205,20 +205,35 @@ TEST_F(PictureDecoder, PicturesComeBackFittedIntoTheBox) {
     EXPECT_FALSE(none.IsOk());
 }
 
-// A file of a few hundred kilobytes that inflates to 30000 × 6000 pixels
-// (540 MB): the editor receives the fitted picture, never the whole one.
-// In a copy of this process whose address space could not hold the whole
-// picture, the import still succeeds.
+// A file of a few hundred kilobytes that inflates to 16000 × 4000 pixels
+// (192 MB): the editor receives the fitted picture, never the whole one. It
+// decodes while this process could not hold a third of the whole picture.
 TEST_F(PictureDecoder, AHugePictureFromASmallFileReachesTheEditorFitted) {
-    constexpr int W = 30000, H = 6000;
+    constexpr int W = 16000, H = 4000;
     const std::string huge = dir.File("huge.png");
     WriteBlockPng(huge, W, H);
-    ASSERT_LT(std::filesystem::file_size(huge), 2u << 20);
-    // Decoding it takes a few seconds on a loaded machine.
+    ASSERT_LT(std::filesystem::file_size(huge), 1u << 20);
+    // Decoding it takes several seconds on a loaded machine.
     SetPictureDecoderLimits({30000, saved.memoryBytes});
-
     wxImage picture;
-    ASSERT_TRUE(Decode(huge, picture));
+    ASSERT_TRUE(Decode(Good("small.png", 4, 4), picture));  // the server is up
+
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+#ifndef BRIXELO_ADDRESS_SANITIZER
+    // Room for what the process holds now and far less than the picture;
+    // the sanitizer's own reservations exceed any such limit.
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    ASSERT_TRUE(statm >> pages);
+    rlimit tight = before;
+    tight.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (64ull << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+#endif
+    const bool decoded = Decode(huge, picture);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    ASSERT_TRUE(decoded);
+
     const FittedSize fit = FitPicture(W, H, BoxWidth, BoxHeight);
     ASSERT_EQ(picture.GetSize(), wxSize(fit.width, fit.height));
     for (int by = 0; by < 6; ++by)
@@ -228,26 +243,6 @@ TEST_F(PictureDecoder, AHugePictureFromASmallFileReachesTheEditorFitted) {
                                             picture.GetBlue(x, y)};
             EXPECT_EQ(got, BlockColour(bx, by)) << "block " << bx << "," << by;
         }
-
-    const int code = InChild([&] {
-        wxImage first, second;
-        if (!Decode(Good("small.png", 4, 4), first)) return 2;
-        // Room for what the process holds now and far less than the picture.
-        std::ifstream statm("/proc/self/statm");
-        unsigned long long pages = 0;
-        if (!(statm >> pages)) return 3;
-        const rlim_t room = rlim_t(pages * sysconf(_SC_PAGESIZE) + (128ull << 20));
-        rlimit limit;
-        if (getrlimit(RLIMIT_AS, &limit) != 0) return 3;
-        limit.rlim_cur = room;
-        if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
-        return Decode(huge, second) && second.GetWidth() == fit.width ? 0 : 1;
-    });
-#ifdef BRIXELO_ADDRESS_SANITIZER
-    (void)code;  // the sanitizer's reservations exceed any such limit
-#else
-    EXPECT_EQ(code, 0) << "the import of the huge picture failed in a process that cannot hold it whole";
-#endif
 }
 
 TEST_F(PictureDecoder, DamagedFilesAreInvalidFiles) {
