@@ -494,7 +494,8 @@ constexpr uint32_t ThisArch = 0;  // no filter is written for this processor
 #endif
 
 // From here on, in this process and all it starts: close_range reports an
-// old kernel (ENOSYS), or setting any resource limit is refused (EPERM).
+// old kernel (ENOSYS), or setting a memory or processor limit is refused
+// (EPERM).
 enum class Refuse { CloseRange, SetLimit };
 bool RefuseFromHereOn(Refuse what) {
     std::vector<sock_filter> f = {
@@ -509,17 +510,27 @@ bool RefuseFromHereOn(Refuse what) {
         f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
         f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS));
     } else {
+        // Only the limits a decoder child sets: a sanitizer's runtime sets
+        // others at start.
+        const uint32_t args0 = offsetof(seccomp_data, args), args1 = args0 + sizeof(uint64_t);
 #ifdef __NR_setrlimit
-        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_setrlimit, 6, 0));
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_setrlimit, 8, 0));
 #else
         f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_prlimit64, 0, 0));
 #endif
-        // prlimit64 with a new limit (its third argument) is refused.
-        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_prlimit64, 0, 4));
+        // prlimit64 with a new limit (its third argument) for one of them.
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_prlimit64, 0, 10));
         f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, args2));
-        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 3));
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 2));
         f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, args2 + 4));
-        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 1));
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 6, 0));
+        f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, args1));
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, RLIMIT_AS, 5, 0));
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, RLIMIT_CPU, 4, 3));
+        // setrlimit for one of them.
+        f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, args0));
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, RLIMIT_AS, 2, 0));
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, RLIMIT_CPU, 1, 0));
         f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
         f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
     }

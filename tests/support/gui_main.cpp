@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");
         return 1;
     }
+    // As the application does once its window is up: a test's first
+    // picture finds the server started, as a user's does.
+    StartPictureDecoder();
     wxSetAssertHandler(FailOnAssert);
     wxLog::EnableLogging(false);
     // Pending() and Dispatch() act on the active event loop; without one
