@@ -11,6 +11,7 @@
 
 #include "files/colour_reduction.h"
 #include "files/picture_decoder.h"
+#include "files/picture_fit.h"
 #include "graphic/graphic.h"
 
 namespace {
@@ -53,42 +54,39 @@ int main() {
     std::printf("image import 640x480 -> 256x192 (%d cells): best of %d runs %.3f ms, %.2f us per cell\n",
                 cells, Runs, best, best * 1000.0 / cells);
 
-    // The decoding alone: in this process, through the decoder server's
-    // child that the import uses, and through a child started from the
-    // program's file (the way taken when the server is gone); the
-    // differences are what the isolation costs per picture.
-    auto bestDecode = [&](double& bestHere, double& bestChild) {
-        bestHere = bestChild = 1e30;
-        for (int run = 0; run < Runs; ++run) {
-            auto start = Clock::now();
-            wxImage here(path, wxBITMAP_TYPE_ANY);
-            bestHere = std::min(bestHere, Millis(Clock::now() - start));
-            start = Clock::now();
-            wxImage child;
-            if (!DecodePictureFile(path, child) || child.GetWidth() != here.GetWidth()) return false;
-            bestChild = std::min(bestChild, Millis(Clock::now() - start));
-        }
-        return true;
-    };
-    double bestHere = 0, bestServer = 0, bestSpawnHere = 0, bestSpawn = 0;
-    const bool server = PictureDecoderServerPid() > 0;
-    if (!bestDecode(bestHere, bestServer)) {
-        std::printf("decoder child failed\n");
-        return 1;
-    }
-    std::printf("decoding 640x480 PNG: in process %.3f ms, in the %s child %.3f ms, child adds %.3f ms\n",
-                bestHere, server ? "decoder server's" : "spawned decoder", bestServer, bestServer - bestHere);
-    if (server) {
-        StopPictureDecoderServer();
-        if (!bestDecode(bestSpawnHere, bestSpawn)) {
-            std::printf("spawned decoder child failed\n");
+    // The decoding and fitting alone: in this process, and through the
+    // decoder server's child that the import uses; the difference is what
+    // the isolation costs per picture. Then the first picture after the
+    // server has gone, which starts it again.
+    double bestHere = 1e30, bestChild = 1e30, bestRestart = 1e30;
+    for (int run = 0; run < Runs; ++run) {
+        auto start = Clock::now();
+        wxImage here(path, wxBITMAP_TYPE_ANY);
+        FitPictureInto(here, 256, 192);
+        bestHere = std::min(bestHere, Millis(Clock::now() - start));
+        start = Clock::now();
+        wxImage child;
+        if (!DecodePictureFile(path, child, 256, 192) || child.GetSize() != here.GetSize()) {
+            std::printf("decoder child failed\n");
             return 1;
         }
-        std::printf(
-            "without the server (spawned child): in process %.3f ms, in the child %.3f ms, child adds %.3f "
-            "ms\n",
-            bestSpawnHere, bestSpawn, bestSpawn - bestSpawnHere);
+        bestChild = std::min(bestChild, Millis(Clock::now() - start));
     }
+    std::printf(
+        "decoding and fitting 640x480 PNG: in process %.3f ms, in the decoder server's child %.3f ms, "
+        "child adds %.3f ms\n",
+        bestHere, bestChild, bestChild - bestHere);
+    for (int run = 0; run < 5; ++run) {
+        StopPictureDecoderServer();
+        const auto start = Clock::now();
+        wxImage child;
+        if (!DecodePictureFile(path, child, 256, 192)) {
+            std::printf("decoder server did not start again\n");
+            return 1;
+        }
+        bestRestart = std::min(bestRestart, Millis(Clock::now() - start));
+    }
+    std::printf("first picture with the server's start: best of 5 runs %.3f ms\n", bestRestart);
 
     // The reduction alone, over the cells of the fitted picture.
     wxImage fitted = wxImage(path).Scale(256, 192, wxIMAGE_QUALITY_NORMAL);

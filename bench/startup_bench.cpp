@@ -78,13 +78,16 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const std::string folder = OwnFolder();
-    const std::string programs[] = {
+    std::vector<std::string> programs = {
         argc > 2 ? argv[2] : folder + "/orvel",
         argc > 3 ? argv[3] : folder + "/startup_empty_frame",
         argc > 4 ? argv[4] : folder + "/startup_widget_frame",
     };
-    const char* const names[] = {"editor", "empty frame", "widget frame"};
-    constexpr int Editor = 0, Empty = 1, Widgets = 2, Programs = 3;
+    for (int a = 5; a < argc; ++a) programs.push_back(argv[a]);
+    std::vector<std::string> names = {"editor", "empty frame", "widget frame"};
+    for (size_t p = names.size(); p < programs.size(); ++p) names.push_back("other " + std::to_string(p - 2));
+    constexpr int Editor = 0, Empty = 1, Widgets = 2;
+    const int Programs = int(programs.size());
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "no display: run under xvfb-run\n");
@@ -94,9 +97,11 @@ int main(int argc, char** argv) {
 
     // One unmeasured run each fills the file cache.
     for (const std::string& program : programs) TimeToWindow(display, program);
-    std::vector<double> ms[Programs], editorToEmpty, widgetsToEmpty, editorToWidgets;
+    std::vector<std::vector<double>> ms(programs.size()), otherToEmpty(programs.size()),
+        editorToOther(programs.size());
+    std::vector<double> editorToEmpty, widgetsToEmpty, editorToWidgets;
     for (int round = 0; round < rounds; ++round) {
-        double t[Programs];
+        std::vector<double> t(programs.size());
         for (int k = 0; k < Programs; ++k) {
             const int p = (round + k) % Programs;
             t[p] = TimeToWindow(display, programs[p]);
@@ -109,14 +114,21 @@ int main(int argc, char** argv) {
         editorToEmpty.push_back(t[Editor] / t[Empty]);
         widgetsToEmpty.push_back(t[Widgets] / t[Empty]);
         editorToWidgets.push_back(t[Editor] / t[Widgets]);
+        for (int p = Widgets + 1; p < Programs; ++p) {
+            otherToEmpty[p].push_back(t[p] / t[Empty]);
+            editorToOther[p].push_back(t[Editor] / t[p]);
+        }
     }
     std::printf("start-up to the visible main window, median of %d rounds\n", rounds);
     for (int p = 0; p < Programs; ++p)
-        std::printf("  %-13s %8.1f ms  (%s)\n", names[p], Median(ms[p]), programs[p].c_str());
+        std::printf("  %-13s %8.1f ms  (%s)\n", names[p].c_str(), Median(ms[p]), programs[p].c_str());
     std::printf("  ratios (medians of the rounds' ratios):\n");
     std::printf("    editor / empty frame:        %.3f\n", Median(editorToEmpty));
     std::printf("    widget frame / empty frame:  %.3f\n", Median(widgetsToEmpty));
     std::printf("    editor / widget frame:       %.3f\n", Median(editorToWidgets));
+    for (int p = Widgets + 1; p < Programs; ++p)
+        std::printf("    %s / empty frame: %.3f, editor / %s: %.3f\n", names[p].c_str(),
+                    Median(otherToEmpty[p]), names[p].c_str(), Median(editorToOther[p]));
     XCloseDisplay(display);
     return 0;
 }

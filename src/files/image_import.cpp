@@ -16,21 +16,6 @@ namespace {
 constexpr int FitWidth = 256, FitHeight = 192;
 const char NativeExtension[] = ".brx";
 
-struct FittedSize {
-    int width, height;
-};
-
-// The picture's size fitted into the screen, never enlarged.
-FittedSize FitPicture(long long w, long long h) {
-    if (w > FitWidth) {
-        const long long fittedH = h * FitWidth / w;
-        if (fittedH <= FitHeight) return {FitWidth, int(fittedH)};
-        return {int(w * FitHeight / h), FitHeight};
-    }
-    if (h > FitHeight) return {int(w * FitHeight / h), FitHeight};
-    return {int(w), int(h)};
-}
-
 uint8_t Raised(uint8_t level) { return std::max(level, uint8_t(MinChannelLevel)); }
 }  // namespace
 
@@ -38,32 +23,25 @@ void Graphic::ImportImage(RegularFileStream& in, const std::string& givenPath) {
     path = givenPath.substr(0, givenPath.size() >= 4 ? givenPath.size() - 4 : 0) + NativeExtension;
     in.close();
 
-    // Decoded in a child process under memory and time limits, from the
-    // file named by exactly these bytes.
+    // Decoded and fitted into the screen in a child process under memory
+    // and time limits, from the file named by exactly these bytes. A
+    // picture far wider than high (or the reverse) fits to no pixel at all.
     wxImage picture;
-    DecodePictureFile(givenPath, picture);
-    const FittedSize fit =
-        picture.IsOk() ? FitPicture(picture.GetWidth(), picture.GetHeight()) : FittedSize{0, 0};
-    // A picture far wider than high (or the reverse) fits to no pixel at all.
-    if (fit.width <= 0 || fit.height <= 0) {
+    if (!DecodePictureFile(givenPath, picture, FitWidth, FitHeight)) {
         Report(InvalidFileText(givenPath), Tr("Warning!"));
         firstFrame->loadedLayers = 0;
         return;
     }
-    // Nearest-pixel sampling at every size: Scale's normal quality averages
-    // blocks instead when both factors are whole numbers (512 × 384, say).
-    if (fit.width != picture.GetWidth() || fit.height != picture.GetHeight())
-        picture = picture.ResampleNearest(fit.width, fit.height);
+    const int w = picture.GetWidth(), h = picture.GetHeight();
 
     delete firstFrame;
-    firstFrame = new CellPlane(fit.width, fit.height);
+    firstFrame = new CellPlane(w, h);
     firstFrame->CreateZoomBitmaps();
     layers = 1;
     frameCount = 1;
     modified = 1;
 
     const uint8_t* rgb = picture.GetData();
-    const int w = fit.width, h = fit.height;
     CellColours colours;
     for (int cx = 0; cx < firstFrame->widthChars; ++cx)
         for (int cy = 0; cy < firstFrame->heightChars; ++cy) {

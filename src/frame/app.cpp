@@ -2,6 +2,7 @@
 
 #include <wx/msgdlg.h>
 
+#include "files/picture_decoder.h"
 #include "files/report.h"
 #include "frame/command_line.h"
 #include "frame/display_text.h"
@@ -23,5 +24,14 @@ bool Brixelo::OnInit() {
     TheFrame* frame = new TheFrame(-1, -1, -1, -1, int(narrowArgs_.size()), narrowArgv_.data());
     frame->Show(true);
     SetTopWindow(frame);
+    // The decoder server starts once the window is up, so that it costs the
+    // start-up nothing; a picture asked for before that starts it itself.
+    Bind(wxEVT_IDLE, &Brixelo::OnFirstIdle, this);
     return true;
+}
+
+void Brixelo::OnFirstIdle(wxIdleEvent& event) {
+    Unbind(wxEVT_IDLE, &Brixelo::OnFirstIdle, this);
+    StartPictureDecoder();
+    event.Skip();
 }

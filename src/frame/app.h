@@ -10,6 +10,8 @@ public:
     bool OnInit() override;
 
 private:
+    void OnFirstIdle(wxIdleEvent& event);
+
     // The arguments as narrow strings, as the main window and the file
     // layer take them; they live as long as the application.
     std::vector<std::string> narrowArgs_;

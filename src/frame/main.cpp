@@ -1,5 +1,5 @@
-// Program entry: a decoder child decodes and ends here; otherwise the
-// decoder server is started and wx's own entry creates the application object.
+// Program entry: the program started as the decoder server serves and ends
+// here; otherwise wx's own entry creates the application object.
 #include <wx/app.h>
 
 #include <vector>
@@ -13,7 +13,7 @@
 wxIMPLEMENT_APP_NO_MAIN(Brixelo);
 
 int main(int argc, char** argv) {
-    // Before anything can start a thread: the decoder server is forked here.
+    // The server forks its children: it must not get as far as any thread.
     RunPictureDecoderIfAsked();
     InstallPictureDecoderWait();
     BeginFontSetup();

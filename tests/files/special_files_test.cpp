@@ -93,7 +93,7 @@ TEST(SpecialFiles, ThePictureDecoderRefusesThem) {
         SCOPED_TRACE(file.kind);
         wxImage picture;
         PipeRelease release(file.path, Answer);
-        EXPECT_FALSE(DecodePictureFile(file.path, picture));
+        EXPECT_FALSE(DecodePictureFile(file.path, picture, 256, 192));
         EXPECT_FALSE(release.Blocked()) << "the decoder waited for a writer";
         EXPECT_FALSE(picture.IsOk());
     }

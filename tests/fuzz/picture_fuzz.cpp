@@ -1,5 +1,5 @@
-// Picture import on any bytes: decoded in the child process (this binary
-// started again), then fitted and reduced in this one.
+// Picture import on any bytes: decoded and fitted in a child of the decoder
+// server (this binary started again), then reduced in this one.
 #include <cstdint>
 
 #include "files/picture_decoder.h"

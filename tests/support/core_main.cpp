@@ -1,5 +1,5 @@
 // Test entry for the headless tests. Picture import starts this very binary
-// again as its decoder child, which decodes and ends before any test runs.
+// again as its decoder server, which serves and ends before any test runs.
 #include <gtest/gtest.h>
 
 #include "files/picture_decoder.h"

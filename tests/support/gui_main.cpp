@@ -48,8 +48,8 @@ FrameArgs::FrameArgs(const std::string& folder, const std::vector<std::string>& 
 }
 
 int main(int argc, char** argv) {
-    // Picture import forks its decoder server from here, or starts this
-    // binary again as its decoder child.
+    // Picture import starts this binary again as its decoder server, which
+    // serves from here and never runs a test.
     RunPictureDecoderIfAsked();
     InstallPictureDecoderWait();
     ::testing::InitGoogleTest(&argc, argv);
@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");
         return 1;
     }
+    // As the application does once its window is up: a test's first
+    // picture finds the server started, as a user's does.
+    StartPictureDecoder();
     wxSetAssertHandler(FailOnAssert);
     wxLog::EnableLogging(false);
     // Pending() and Dispatch() act on the active event loop; without one
