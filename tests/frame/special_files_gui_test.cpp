@@ -36,7 +36,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-constexpr milliseconds Answer(1000);  // the window must answer within this
+// The window must answer within this; a window that waits on a pipe never
+// answers, so the bound only needs to hold on a loaded machine.
+constexpr milliseconds Answer(3000);
 
 class SpecialFilesWindow : public FrameTest {
 protected:
@@ -108,9 +110,9 @@ TEST_F(SpecialFilesWindow, APipeTypedIntoTheRealLoadChooserIsReported) {
     TheFrame& f = Start(std::string("\n"));
     FocusCanvas(f);
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
-    PipeRelease release(pipe, milliseconds(5000));
+    std::optional<PipeRelease> release;  // timed from the typed Enter
     {
-        ModalAnswer answer({[&pipe](wxDialog& d) {
+        ModalAnswer answer({[&pipe, &release](wxDialog& d) {
             if (!AwaitKeyboard(d, 8000)) {
                 ADD_FAILURE() << "the chooser did not take the keyboard";
                 CancelModalWindows();
@@ -118,6 +120,7 @@ TEST_F(SpecialFilesWindow, APipeTypedIntoTheRealLoadChooserIsReported) {
             }
             wxUIActionSimulator sim;
             sim.Text(pipe.c_str());
+            release.emplace(pipe, Answer);
             sim.Char(WXK_RETURN);
         }});
         wxUIActionSimulator().Char('L');
@@ -125,7 +128,8 @@ TEST_F(SpecialFilesWindow, APipeTypedIntoTheRealLoadChooserIsReported) {
             << "the chooser did not come and go";
     }
     PumpUntil([this] { return !reports.messages.empty(); }, int(Answer.count()));
-    EXPECT_FALSE(release.Blocked()) << "the program waited for a writer to the pipe";
+    ASSERT_TRUE(release) << "the path was never typed";
+    EXPECT_FALSE(release->Blocked()) << "the program waited for a writer to the pipe";
     EXPECT_EQ(reports.messages, (std::vector<ReportedMessage>{{pipe + " doesn't exist!", "Warning!"}}));
     EXPECT_EQ(f.graphicCount, 0);
 }
@@ -141,6 +145,10 @@ TEST_F(SpecialFilesWindow, APipeAsTheSettingsFileGivesTheDefaults) {
 }
 
 // ---- the real program, started on a pipe ----
+
+// The program's windows show within this, on a loaded machine too; one that
+// waits on a pipe never shows its window at all.
+constexpr milliseconds StartUp(10000);
 
 // The program beside this test binary.
 std::string ProgramPath() {
@@ -249,16 +257,16 @@ TEST(SpecialFilesProgram, APipeOnTheCommandLineIsReportedAndTheWindowShows) {
     TempDir dir;
     dir.Write("Brixelo.ini", std::string("\n"));
     ASSERT_EQ(mkfifo(dir.File("p.brx").c_str(), 0600), 0);
-    PipeRelease release(dir.File("p.brx"), milliseconds(4000));
+    PipeRelease release(dir.File("p.brx"), StartUp + milliseconds(5000));
     RunningProgram program(dir.Path(), {dir.File("p.brx")});
     ASSERT_TRUE(program.Started());
     // Start-up itself may take a moment on a loaded machine; a program
     // that waits on the pipe never shows the message at all.
-    const Window warning = x.WaitWindow("Warning!", milliseconds(3000));
+    const Window warning = x.WaitWindow("Warning!", StartUp);
     ASSERT_NE(warning, 0u) << "the pipe was not reported";
     EXPECT_FALSE(release.Blocked());
     x.Close(warning);
-    EXPECT_NE(x.WaitWindow("Brixelo_QX", milliseconds(3000)), 0u) << "the window did not show";
+    EXPECT_NE(x.WaitWindow("Brixelo_QX", StartUp), 0u) << "the window did not show";
 }
 
 TEST(SpecialFilesProgram, APipeAsTheSettingsFileStartsWithTheDefaults) {
@@ -266,10 +274,10 @@ TEST(SpecialFilesProgram, APipeAsTheSettingsFileStartsWithTheDefaults) {
     ASSERT_TRUE(x.Ok()) << "no display";
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.File("Brixelo.ini").c_str(), 0600), 0);
-    PipeRelease release(dir.File("Brixelo.ini"), milliseconds(4000));
+    PipeRelease release(dir.File("Brixelo.ini"), StartUp + milliseconds(5000));
     RunningProgram program(dir.Path(), {});
     ASSERT_TRUE(program.Started());
-    EXPECT_NE(x.WaitWindow("Brixelo_QX", milliseconds(3000)), 0u) << "the window did not show";
+    EXPECT_NE(x.WaitWindow("Brixelo_QX", StartUp), 0u) << "the window did not show";
     EXPECT_FALSE(release.Blocked());
 }
 
@@ -290,10 +298,10 @@ TEST(SpecialFilesProgram, NoEnvironmentOrArgumentMakesTheProgramADecoder) {
     ASSERT_TRUE(program.Started());
     // The unknown word is reported as a file that does not exist; then the
     // picture opens and names the window.
-    const Window warning = x.WaitWindow("Warning!", std::chrono::milliseconds(3000));
+    const Window warning = x.WaitWindow("Warning!", StartUp);
     ASSERT_NE(warning, 0u);
     x.Close(warning);
-    EXPECT_NE(x.WaitWindow("shown", std::chrono::milliseconds(3000)), 0u) << "the picture did not open";
+    EXPECT_NE(x.WaitWindow("shown", StartUp), 0u) << "the picture did not open";
 }
 
 }  // namespace
