@@ -35,6 +35,7 @@
 #include "files/file_test_support.h"
 #include "files/picture_fit.h"
 #include "graphic/graphic.h"
+#include "support/child_wait.h"
 #include "support/fixtures.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
@@ -54,16 +55,8 @@ int InChild(const std::function<int()>& body, int limitMs = 30000) {
     const pid_t pid = fork();
     if (pid == 0) _exit(body());
     if (pid < 0) return -1;
-    const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    if (!ReapChild(pid, std::chrono::milliseconds(limitMs), &status)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

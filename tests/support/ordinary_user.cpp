@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "support/child_wait.h"
+
 namespace {
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
@@ -77,10 +79,9 @@ std::string InChild(const std::function<std::string()>& body, int seconds) {
         text.append(chunk, size_t(n));
     }
     close(pipeEnds[0]);
-    if (late) kill(child, SIGKILL);
+    // A child that closed its end is ending; a late one is killed at once.
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    ReapChild(child, std::chrono::milliseconds(late ? 0 : 5000), &status);
     if (late) return "the child took more than " + std::to_string(seconds) + " s";
     if (WIFSIGNALED(status)) return "the child ended by signal " + std::to_string(WTERMSIG(status));
     return text;
