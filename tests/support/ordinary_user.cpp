@@ -1,10 +1,13 @@
 #include "support/ordinary_user.h"
 
 #include <grp.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,10 +25,23 @@ uid_t SaverUid() { return geteuid() == 0 ? Nobody : geteuid(); }
 gid_t SaverGid() { return geteuid() == 0 ? NoGroup : getegid(); }
 bool OtherUserAvailable() { return geteuid() == 0; }
 
+// Of root's privileges the saver keeps only the search of folders: the
+// test's files must be reachable wherever the tests run, a root folder of
+// mode 0700 (as a fresh chroot has) included. Reading a file, and writing
+// or making anything, stay as an ordinary user's.
+bool KeepOnlyFolderSearch() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    data[CAP_TO_INDEX(CAP_DAC_READ_SEARCH)].permitted = CAP_TO_MASK(CAP_DAC_READ_SEARCH);
+    data[CAP_TO_INDEX(CAP_DAC_READ_SEARCH)].effective = CAP_TO_MASK(CAP_DAC_READ_SEARCH);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
 bool BecomeSaver() {
     if (geteuid() != 0) return true;
-    if (setgroups(0, nullptr) != 0 || setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
-        setresuid(Nobody, Nobody, Nobody) != 0)
+    if (prctl(PR_SET_KEEPCAPS, 1) != 0 || setgroups(0, nullptr) != 0 ||
+        setresgid(NoGroup, NoGroup, NoGroup) != 0 || setresuid(Nobody, Nobody, Nobody) != 0 ||
+        !KeepOnlyFolderSearch() || prctl(PR_SET_KEEPCAPS, 0) != 0)
         return false;
     // The way back must be shut, or the child would still be root at heart.
     return setuid(0) != 0 && geteuid() == Nobody && getegid() == NoGroup;

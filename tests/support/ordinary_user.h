@@ -15,7 +15,8 @@ gid_t SaverGid();
 bool OtherUserAvailable();
 
 // In the child: takes the saver's ids for good (no way back to root), with
-// no supplementary groups. False when that fails.
+// no supplementary groups and no privilege but the search of folders, so
+// that the test's files are reachable. False when that fails.
 bool BecomeSaver();
 
 // Runs body in a forked child and gives back what it returned: empty for
