@@ -107,7 +107,7 @@ TEST(RegularFileStream, TheReadersNeedNoProc) {
     dir.Write("Brixelo.ini", std::string("Zoom=3;\nAutoZoom=1;\n"));
 
     const std::string result = InChild([&] {
-        if (!PrivateMounts() || mount("brixelo-test", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)
+        if (!PrivateMounts("/proc") || mount("brixelo-test", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)
             return std::string(NoMount);
         struct stat st;
         if (stat("/proc/self/fd", &st) == 0) return std::string("/proc/self/fd is still there");

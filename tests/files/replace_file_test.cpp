@@ -471,7 +471,7 @@ TEST_F(ReplaceFileTest, AFullFileSystemKeepsEveryFileAsItWas) {
     const std::string disk = dir.File("disk");
     fs::create_directory(disk);
     const std::string result = InChild([&] {
-        if (!PrivateMounts() ||
+        if (!PrivateMounts(disk) ||
             mount("brixelo-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0777") != 0)
             return std::string(NoMount);
         const std::string old = "thirteen byte", own = disk + "/own.brx", linked = disk + "/linked.brx";

@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 
 #include "support/child_wait.h"
 
@@ -47,8 +49,28 @@ bool BecomeSaver() {
     return setuid(0) != 0 && geteuid() == Nobody && getegid() == NoGroup;
 }
 
-bool PrivateMounts() {
-    return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+// The mount that holds path: the longest mount point above it that this
+// process sees (in a chroot, those inside it). Empty when none but the root.
+std::string MountHolding(const std::string& path) {
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line, best;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        if (!(fields >> id >> parent >> device >> root >> point) || point == "/") continue;
+        const bool above = path == point || path.compare(0, point.size() + 1, point + "/") == 0;
+        if (above && point.size() > best.size()) best = point;
+    }
+    return best;
+}
+
+bool PrivateMounts(const std::string& where) {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) return true;
+    // In a chroot "/" is no mount point: the mount that will hold the new
+    // one is made private instead, so that nothing reaches other processes.
+    const std::string holder = MountHolding(where);
+    return !holder.empty() && mount("none", holder.c_str(), nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 std::string InChild(const std::function<std::string()>& body, int seconds) {

@@ -24,6 +24,7 @@ bool BecomeSaver();
 // seconds (it is then killed), gives that as its text.
 std::string InChild(const std::function<std::string()>& body, int seconds = 30);
 
-// In the child: a mount namespace of its own, so that what it mounts is
-// seen by no other process and goes with it. False when the system refuses.
-bool PrivateMounts();
+// In the child: a mount namespace of its own, so that what it mounts at
+// where is seen by no other process and goes with it. False when the system
+// refuses.
+bool PrivateMounts(const std::string& where);
