@@ -213,7 +213,10 @@ TEST_F(DialogFit, NewShowsWholeSpinFieldsUnderItsWholeTitle) {
                          EXPECT_GE(spin->GetSize().x, 100) << "the given width is the least";
                      }
                      EXPECT_TRUE(TitleShownWhole(d));
-                     EXPECT_EQ(wxWindow::FindFocus(), d.FindWindow(2103)) << "the focus starts in Size X";
+                     // The keyboard reaches the dialog a moment after it shows.
+                     wxWindow* const sizeX = d.FindWindow(2103);
+                     EXPECT_TRUE(PumpUntil([sizeX] { return wxWindow::FindFocus() == sizeX; }, 3000))
+                         << "the focus starts in Size X";
                  });
     EXPECT_EQ(f.graphicCount, 1) << "Escape cancelled";
 }
