@@ -213,9 +213,11 @@ TEST_F(DialogFit, NewShowsWholeSpinFieldsUnderItsWholeTitle) {
                          EXPECT_GE(spin->GetSize().x, 100) << "the given width is the least";
                      }
                      EXPECT_TRUE(TitleShownWhole(d));
-                     // The keyboard reaches the dialog a moment after it shows.
+                     // With no window manager the keyboard follows the pointer
+                     // to the dialog, a moment after it shows.
+                     EXPECT_TRUE(AwaitKeyboard(d, 3000)) << "the dialog did not take the keyboard";
                      wxWindow* const sizeX = d.FindWindow(2103);
-                     EXPECT_TRUE(PumpUntil([sizeX] { return wxWindow::FindFocus() == sizeX; }, 3000))
+                     EXPECT_TRUE(PumpUntil([sizeX] { return wxWindow::FindFocus() == sizeX; }, 1000))
                          << "the focus starts in Size X";
                  });
     EXPECT_EQ(f.graphicCount, 1) << "Escape cancelled";
