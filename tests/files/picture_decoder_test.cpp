@@ -546,12 +546,22 @@ TEST_F(PictureDecoder, WithoutCloseRangeNothingOfTheEditorIsHeld) {
         if (marker < 0 || !Decode(good, picture) || picture.GetWidth() != 6) return 1;
         const pid_t spare = PictureDecoderSparePid();
         if (spare <= 0) return 2;
-        // A spare just forked may still be reading its own list of them.
-        for (pid_t holder : {pid_t(PictureDecoderServerPid()), spare})
-            for (const std::string& target : OpenBeyondStandard(holder))
-                if (target.rfind("socket:", 0) != 0 && target != "/proc/" + std::to_string(holder) + "/fd")
-                    return holder == spare ? 4 : 3;
-        return 0;
+        // A spare just forked still holds what the server held until it has
+        // closed it one by one: what is still held after a while is kept.
+        auto holding = [&] {
+            for (pid_t holder : {pid_t(PictureDecoderServerPid()), spare})
+                for (const std::string& target : OpenBeyondStandard(holder))
+                    if (target.rfind("socket:", 0) != 0 && target != "/proc/" + std::to_string(holder) + "/fd")
+                        return holder == spare ? 4 : 3;
+            return 0;
+        };
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        int held = holding();
+        while (held != 0 && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            held = holding();
+        }
+        return held;
     });
     EXPECT_EQ(code, 0) << "1: no picture, 2: no spare, 3: the server holds a file, 4: the spare does";
 }
