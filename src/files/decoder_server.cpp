@@ -43,6 +43,16 @@ constexpr int SpareAnswerMs = 500;
 
 rlim_t CpuSeconds(int timeMs) { return rlim_t((timeMs + 999) / 1000 + 1); }
 
+// A limit only ever goes down: the lower of the child's own value and what
+// it inherited (a shell's ulimit, a shared machine's policy), soft and hard
+// alike, so an inherited limit makes the child stricter and never stops it.
+bool LowerLimit(int resource, rlim_t value) {
+    rlimit now;
+    if (getrlimit(resource, &now) != 0) return false;
+    const rlimit lowered = {std::min(now.rlim_cur, value), std::min(now.rlim_max, value)};
+    return setrlimit(resource, &lowered) == 0;
+}
+
 // The limits come first, before any byte of the picture is looked at; a
 // child that cannot set them does not decode. The processor limit only backs
 // up the wall-clock limit that the server enforces.
@@ -50,13 +60,21 @@ bool LimitThisProcess(unsigned long long memoryBytes, int timeMs) {
 #ifndef BRIXELO_ADDRESS_SANITIZER
     // The address sanitizer reserves far more address space than any limit;
     // its builds limit allocations through ASAN_OPTIONS instead.
-    const rlimit memory = {rlim_t(memoryBytes), rlim_t(memoryBytes)};
-    if (setrlimit(RLIMIT_AS, &memory) != 0) return false;
+    if (!LowerLimit(RLIMIT_AS, rlim_t(memoryBytes))) return false;
 #else
     (void)memoryBytes;
 #endif
-    const rlimit cpu = {CpuSeconds(timeMs), CpuSeconds(timeMs)};
-    return setrlimit(RLIMIT_CPU, &cpu) == 0;
+    return LowerLimit(RLIMIT_CPU, CpuSeconds(timeMs));
+}
+
+// A decoder that a damaged picture crashes leaves no core behind: none in
+// the user's folder, none for a crash reporter (which a pipe in the core
+// pattern reaches whatever the size limit; an undumpable process it never
+// reaches). Set before any picture byte is read; execve makes a process
+// dumpable again, so a process started afresh sets it once more.
+bool NoCoreDumps() {
+    const rlimit none = {0, 0};
+    return setrlimit(RLIMIT_CORE, &none) == 0 && prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
 }
 
 // A console application object keeps the framework's start-up away from the
@@ -367,18 +385,22 @@ bool Tell(int editor, Kind kind, pid_t pid = 0) {
     }
 }
 
-// The server's descriptor: a packet socket whose other end was made by the
-// process that started this one.
-bool CalledAsServer() {
+// Who made the packet socket on the server's descriptor: the process that
+// started this one (its editor), another one (an editor that has gone, the
+// server then being some other process's child), or there is no such socket.
+enum class Caller { None, Parent, Gone };
+Caller ServerCaller() {
     struct stat s;
-    if (fstat(ServerSocketFd, &s) != 0 || !S_ISSOCK(s.st_mode)) return false;
+    if (fstat(ServerSocketFd, &s) != 0 || !S_ISSOCK(s.st_mode)) return Caller::None;
     int type = 0;
     socklen_t length = sizeof type;
     if (getsockopt(ServerSocketFd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_SEQPACKET)
-        return false;
+        return Caller::None;
     ucred peer = {};
     length = sizeof peer;
-    return getsockopt(ServerSocketFd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid == getppid();
+    const bool parents =
+        getsockopt(ServerSocketFd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid == getppid();
+    return parents ? Caller::Parent : Caller::Gone;
 }
 }  // namespace
 
@@ -386,7 +408,12 @@ void RunPictureDecoderIfAsked() {
     RememberProgramFile();
     const char* mode = std::getenv(ModeVariable);
     if (!mode) return;
-    if (std::strcmp(mode, ServerMode) == 0 && CalledAsServer()) {
+    const Caller caller = std::strcmp(mode, ServerMode) == 0 ? ServerCaller() : Caller::None;
+    // Started as a server by an editor that has gone since: it ends here
+    // rather than carry on as an editor that nobody asked for.
+    if (caller == Caller::Gone) _exit(1);
+    if (caller == Caller::Parent) {
+        if (!NoCoreDumps()) _exit(1);
         const pid_t editor = getppid();
         // Ends with the editor, even when it is killed.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -399,12 +426,12 @@ void RunPictureDecoderIfAsked() {
     Message m;
     const size_t prefix = std::strlen(ChildMode);
     if (std::strncmp(mode, ChildMode, prefix) == 0 && CalledAsChild(mode + prefix, m)) {
-        if (!LimitThisProcess(m.memoryBytes, m.timeMs)) _exit(1);
+        if (!NoCoreDumps() || !LimitThisProcess(m.memoryBytes, m.timeMs)) _exit(1);
         // Straight out: nothing of the framework's clean-up is needed.
         _exit(StartImageLibrary() ? DecodeTo(PictureFd, ResultFd, m.boxWidth, m.boxHeight) : 1);
     }
 #endif
-    // Not started by a parent of ours: the variable is only the
-    // environment's, and the program runs as usual.
+    // No server's socket: the variable is only the environment's, and the
+    // program runs as usual.
     unsetenv(ModeVariable);
 }

@@ -11,7 +11,8 @@
 
 ExportFile::ExportFile(const std::string& path, bool append) : path_(path) {
     if (append) {
-        appended_ = OpenRegularFileForAppending(path);
+        appendedName_ = FinalTarget(path);
+        appended_ = OpenRegularFileForAppending(appendedName_, &made_);
         struct stat st;
         if (appended_ >= 0 && fstat(appended_, &st) == 0) {
             appendedFrom_ = st.st_size;
@@ -57,8 +58,11 @@ bool ExportFile::Finish() {
         replacement_.reset();
     } else if (appended_ >= 0) {
         failed_ = failed_ || fsync(appended_) != 0;
-        // A failed append takes back all it added: the file ends where it did.
-        if (failed_ && ftruncate(appended_, appendedFrom_) == 0) fsync(appended_);
+        // A failed append takes back all it added: the file ends where it
+        // did, or goes again when the append made it (and its name still
+        // holds it).
+        if (failed_ && !(made_ && RemoveMadeFile()) && ftruncate(appended_, appendedFrom_) == 0)
+            fsync(appended_);
         failed_ = close(appended_) != 0 || failed_;
         appended_ = -1;
     }
@@ -67,6 +71,12 @@ bool ExportFile::Finish() {
         return false;
     }
     return true;
+}
+
+bool ExportFile::RemoveMadeFile() {
+    struct stat mine, named;
+    return fstat(appended_, &mine) == 0 && stat(appendedName_.c_str(), &named) == 0 &&
+           mine.st_dev == named.st_dev && mine.st_ino == named.st_ino && unlink(appendedName_.c_str()) == 0;
 }
 
 void ReportExportFailure(const std::string& path) {

@@ -44,10 +44,13 @@ private:
     void PutLarge(const char* data, size_t size);
 
     bool Out(const char* data, size_t size);
+    bool RemoveMadeFile();
 
     std::string path_;
-    int appended_ = -1;       // the file appended to, or -1
-    off_t appendedFrom_ = 0;  // its length when it was opened
+    int appended_ = -1;         // the file appended to, or -1
+    off_t appendedFrom_ = 0;    // its length when it was opened
+    std::string appendedName_;  // its name, past every symbolic link
+    bool made_ = false;         // made by the opening
     std::unique_ptr<ReplacementFile> replacement_;
     bool failed_ = false;
     std::string buffer_;

@@ -10,6 +10,9 @@
 
 namespace {
 constexpr size_t StreamBufferBytes = size_t(1) << 16;
+constexpr int MaxLinks = 40;  // as the kernel follows them
+// A name that comes and goes between two opens is tried again this often.
+constexpr int MaxNameTries = 100;
 
 // O_NONBLOCK: a pipe without a writer (or reader) opens at once; O_NOCTTY: a
 // terminal named here does not become the program's.
@@ -19,6 +22,7 @@ int OpenChecked(const std::string& path, int flags) {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
+        errno = EINVAL;
         return -1;
     }
     // Reads and writes of a regular file never wait anyway; the flag goes so
@@ -34,8 +38,37 @@ int OpenChecked(const std::string& path, int flags) {
 
 int OpenRegularFile(const std::string& path) { return OpenChecked(path, O_RDONLY); }
 
-int OpenRegularFileForAppending(const std::string& path) {
-    return OpenChecked(path, O_WRONLY | O_APPEND | O_CREAT);
+std::string ContainingFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FinalTarget(std::string path) {
+    for (int hops = 0; hops <= MaxLinks; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t got = readlink(path.c_str(), link.data(), link.size());
+        if (got <= 0 || size_t(got) >= link.size()) return std::string();
+        link.resize(size_t(got));
+        path = link[0] == '/' ? link : ContainingFolder(path) + link;
+    }
+    errno = ELOOP;
+    return std::string();
+}
+
+int OpenRegularFileForAppending(const std::string& path, bool* made) {
+    if (made) *made = false;
+    // Made here only when no file had the name: the file that a failed
+    // append may take away again is then its own.
+    for (int attempt = 0; attempt < MaxNameTries; ++attempt) {
+        const int fd = OpenChecked(path, O_WRONLY | O_APPEND);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        const int madeFd = OpenChecked(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+        if (madeFd >= 0 && made) *made = true;
+        if (madeFd >= 0 || errno != EEXIST) return madeFd;
+    }
+    return -1;
 }
 
 int OpenRegularFileForWriting(const std::string& path) { return OpenChecked(path, O_WRONLY); }

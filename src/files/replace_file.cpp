@@ -2,43 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
 
 #include "files/regular_file.h"
 
 namespace {
-constexpr int MaxLinks = 40;  // as the kernel follows them
 constexpr int MaxNameTries = 100;
 constexpr mode_t NewFileMode = 0666;  // less the umask, as for any new file
 // What a new file can be given of the old one's mode: setuid, setgid and
 // sticky bits stay with the file they were set on.
 constexpr mode_t PermissionBits = 0777;
-
-// Only "/" separates folders here: these are the file system's own names.
-std::string ContainingFolder(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file that path names once every symbolic link is followed; it need
-// not exist (a link may point at a file still to be made). Empty on a loop.
-std::string FinalTarget(std::string path) {
-    for (int hops = 0; hops <= MaxLinks; ++hops) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        std::string link(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
-        const ssize_t got = readlink(path.c_str(), link.data(), link.size());
-        if (got <= 0 || size_t(got) >= link.size()) return std::string();
-        link.resize(size_t(got));
-        path = link[0] == '/' ? link : ContainingFolder(path) + link;
-    }
-    errno = ELOOP;
-    return std::string();
-}
 
 // A name for the temporary file in folder that no file has yet: dotted, so
 // that the file choosers do not list it while it exists.
@@ -54,10 +34,64 @@ std::string TemporaryName(const std::string& folder, int attempt) {
 bool WriteAt(int fd, off_t offset, const void* data, size_t size) {
     return lseek(fd, offset, SEEK_SET) == offset && WriteAll(fd, data, size);
 }
+
+using Attributes = std::map<std::string, std::string>;
+// A call of the listxattr or getxattr kind: the size it needs for size 0.
+using AttributeCall = std::function<ssize_t(char* buffer, size_t size)>;
+
+// Asks for the size first and then the bytes; the value may grow in between.
+bool ReadAttributeBytes(const AttributeCall& call, std::string& bytes) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0) return false;
+        bytes.assign(size_t(size), '\0');
+        const ssize_t got = size == 0 ? 0 : call(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(size_t(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+    return false;
+}
+
+// Every extended attribute that the saver can see, by name: an ACL is one,
+// and so is the security label that some systems give every file. None on
+// a file system without them; false when they cannot be read.
+bool ReadAttributes(const std::function<ssize_t(char*, size_t)>& list,
+                    const std::function<ssize_t(const char*, char*, size_t)>& get, Attributes& attributes) {
+    std::string names;
+    if (!ReadAttributeBytes(list, names)) return errno == ENOTSUP;
+    for (size_t at = 0; at < names.size();) {
+        const size_t end = names.find('\0', at);
+        const std::string name = names.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? names.size() : end + 1;
+        if (name.empty()) continue;
+        std::string value;
+        if (!ReadAttributeBytes([&](char* b, size_t n) { return get(name.c_str(), b, n); }, value)) {
+            if (errno == ENODATA) continue;  // removed meanwhile
+            return false;
+        }
+        attributes[name] = value;
+    }
+    return true;
+}
+
+bool AttributesOf(const std::string& path, Attributes& attributes) {
+    return ReadAttributes(
+        [&](char* b, size_t n) { return llistxattr(path.c_str(), b, n); },
+        [&](const char* name, char* b, size_t n) { return lgetxattr(path.c_str(), name, b, n); }, attributes);
+}
+
+bool AttributesOf(int fd, Attributes& attributes) {
+    return ReadAttributes([&](char* b, size_t n) { return flistxattr(fd, b, n); },
+                          [&](const char* name, char* b, size_t n) { return fgetxattr(fd, name, b, n); },
+                          attributes);
+}
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& path) : target_(FinalTarget(path)) {
-    struct stat old;
+    struct stat& old = old_;
     if (target_.empty()) {
         failed_ = true;
     } else if (stat(target_.c_str(), &old) != 0) {
@@ -66,7 +100,7 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(FinalTarget(
         // Only a regular file is replaced: a folder, device or pipe is no
         // file of ours, and a file we may not write keeps its contents.
         failed_ = true;
-    } else if (!(RenameKeepsTheFile(old) && OpenTemporary() && TakeOver(old))) {
+    } else if (!(RenameKeepsTheFile(old) && OpenTemporary() && TakeOver(old) && SameAttributes())) {
         Discard();
         failed_ = !OpenInPlace(old);
     }
@@ -93,7 +127,9 @@ bool ReplacementFile::OpenTemporary() {
     const std::string folder = ContainingFolder(target_);
     for (int attempt = 0; attempt < MaxNameTries && fd_ < 0; ++attempt) {
         temp_ = TemporaryName(folder, attempt);
-        fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        // Readable whatever its mode, for the contents to go in place if the
+        // rename is refused.
+        fd_ = open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
         if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) temp_.clear();
@@ -108,6 +144,16 @@ bool ReplacementFile::TakeOver(const struct stat& old) {
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && fchown(fd_, old.st_uid, old.st_gid) != 0)
         return false;
     return fchmod(fd_, old.st_mode & PermissionBits) == 0;
+}
+
+// The renamed file must carry exactly the old one's extended attributes:
+// a new file has none of the old file's ACL entries or user attributes, and
+// takes the folder's default ACL where there is one. A security label given
+// by policy counts like any other attribute, so a save goes by rename only
+// where the label comes out the same.
+bool ReplacementFile::SameAttributes() const {
+    Attributes old, made;
+    return AttributesOf(target_, old) && AttributesOf(fd_, made) && old == made;
 }
 
 bool ReplacementFile::OpenInPlace(const struct stat& old) {
@@ -155,10 +201,15 @@ bool ReplacementFile::Commit() {
 
 bool ReplacementFile::CommitRename() {
     if (fsync(fd_) != 0) return false;
+    // A file mounted onto its name (as containers mount single files) cannot
+    // be renamed over, but it can be written: the new contents go there in
+    // place, with all that the in-place route keeps.
+    if (rename(temp_.c_str(), target_.c_str()) != 0)
+        return ReadBack() && OpenInPlace(old_) && CommitInPlace();
+    temp_.clear();
     const int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) return false;
-    temp_.clear();
+    if (close(fd) != 0) return false;
     // The rename itself reaches the disk with the folder's entry.
     const std::string folder = ContainingFolder(target_);
     const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -166,6 +217,24 @@ bool ReplacementFile::CommitRename() {
         fsync(dir);
         close(dir);
     }
+    return true;
+}
+
+// The temporary file's contents into held_, and the temporary file gone.
+bool ReplacementFile::ReadBack() {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return false;
+    held_.assign(size_t(st.st_size), '\0');
+    for (size_t done = 0; done < held_.size();) {
+        const ssize_t got = pread(fd_, held_.data() + done, held_.size() - done, off_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += size_t(got);
+    }
+    close(fd_);
+    fd_ = -1;
+    unlink(temp_.c_str());
+    temp_.clear();
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Files replaced whole without becoming another file. Where it keeps the
-// file what it was (its one name, owner, group and bits), the new contents
-// go to a temporary file beside the target and reach the disk before they
-// take its place. Otherwise the target is written in place once the space
-// for the new contents is taken. Either way a write that fails for lack of
-// space leaves the old file as it was and nothing else behind.
+// file what it was (its one name, owner, group, bits and extended
+// attributes, its ACL among them), the new contents go to a temporary file
+// beside the target and reach the disk before they take its place.
+// Otherwise the target is written in place once the space for the new
+// contents is taken; so is a file whose name cannot be renamed over (a file
+// mounted onto it). Either way a write that fails for lack of space leaves
+// the old file as it was and nothing else behind.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -33,6 +35,8 @@ private:
     bool RenameKeepsTheFile(const struct stat& old) const;
     bool OpenTemporary();
     bool TakeOver(const struct stat& old);
+    bool SameAttributes() const;
+    bool ReadBack();
     bool OpenInPlace(const struct stat& old);
     bool CommitRename();
     bool CommitInPlace();
@@ -41,7 +45,8 @@ private:
     void Discard();
 
     std::string target_, temp_;
-    int fd_ = -1;  // the temporary file, or the target written in place
+    struct stat old_ = {};  // the file replaced, as it was when opened
+    int fd_ = -1;           // the temporary file, or the target written in place
     bool inPlace_ = false;
     mode_t keptMode_ = 0;  // the mode of the file written in place
     std::string held_;     // the new contents written in place

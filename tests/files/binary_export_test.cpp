@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "files/export_fixture.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
@@ -65,6 +67,15 @@ TEST(ExportBinary, AppendKeepsWhatTheFileHeld) {
     // Without append the file is replaced.
     ASSERT_TRUE(ExportDataWith(*g, dir.File("a.bin"), Plain));
     EXPECT_EQ(dir.Read("a.bin"), data);
+    // A missing file is made, also at the end of a link to it; the link stays.
+    std::filesystem::create_symlink("later.bin", dir.File("link.bin"));
+    for (const char* name : {"new.bin", "link.bin"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ExportDataWith(*g, dir.File(name), Plain, {0, 1, 0, 0}));
+        EXPECT_EQ(dir.Read(name), data);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.bin")));
+    EXPECT_EQ(dir.Read("later.bin"), data);
 }
 
 TEST(ExportBinary, MaskWithoutAttributeMaskGraphicsOnlyIs16BytesPerCell) {

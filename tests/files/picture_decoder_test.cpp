@@ -24,10 +24,12 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,7 @@
 #include "graphic/graphic.h"
 #include "support/child_wait.h"
 #include "support/fixtures.h"
+#include "support/ordinary_user.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
 
@@ -48,6 +51,9 @@ constexpr int BoxWidth = 256, BoxHeight = 192;
 bool Decode(const std::string& path, wxImage& picture) {
     return DecodePictureFile(path, picture, BoxWidth, BoxHeight);
 }
+
+// Runs body in a forked copy of this process and gives back its text.
+std::string InChildText(const std::function<std::string()>& body) { return ::InChild(body, 30); }
 
 // Runs body in a forked copy of this process and gives its exit code; -1
 // when it did not end within limitMs (it is killed then) or was killed.
@@ -274,30 +280,92 @@ TEST_F(PictureDecoder, MissingOrEmptyFilesDecodeToNothing) {
     EXPECT_FALSE(Decode(dir.Path(), picture));
 }
 
-// The mode variable alone, or with a socket that is not its parent's, does
-// not turn a program into a decoder; it runs on and still decodes.
+// The mode variable without its parent's socket does not turn a program
+// into a decoder: with the server's value and no packet socket on the
+// server's descriptor, or with any other value, it runs on and still decodes.
 TEST_F(PictureDecoder, TheVariableAloneSelectsNoDecodingMode) {
     const std::string good = Good("k.png", 4, 4);
-    // Standard descriptor 3 is a packet socket, but one this very process made.
     const int kept = fcntl(decoder::ServerSocketFd, F_DUPFD_CLOEXEC, 20);
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair), 0);
-    ASSERT_EQ(dup2(pair[0], decoder::ServerSocketFd), decoder::ServerSocketFd);
-    for (const char* value : {"1", "server", "child:1000000,100,10,10"}) {
-        SCOPED_TRACE(value);
-        setenv("BRIXELO_PICTURE_DECODER", value, 1);
+    struct Case {
+        const char* value;
+        int socketType;  // on the server's descriptor; 0: a file there
+    };
+    for (const Case& c : {Case{"server", 0}, Case{"server", SOCK_STREAM}, Case{"1", SOCK_SEQPACKET},
+                          Case{"child:1000000,100,10,10", SOCK_SEQPACKET}}) {
+        SCOPED_TRACE(std::string(c.value) + (c.socketType == 0 ? " with a file" : " with a socket"));
+        int pair[2] = {-1, -1};
+        if (c.socketType == 0) {
+            pair[0] = open(good.c_str(), O_RDONLY);
+            ASSERT_GE(pair[0], 0);
+        } else {
+            ASSERT_EQ(socketpair(AF_UNIX, c.socketType, 0, pair), 0);
+        }
+        ASSERT_EQ(dup2(pair[0], decoder::ServerSocketFd), decoder::ServerSocketFd);
+        setenv("BRIXELO_PICTURE_DECODER", c.value, 1);
         RunPictureDecoderIfAsked();
         EXPECT_EQ(std::getenv("BRIXELO_PICTURE_DECODER"), nullptr);
         wxImage picture;
         EXPECT_TRUE(Decode(good, picture));
+        for (int fd : pair)
+            if (fd >= 0) close(fd);
     }
-    close(pair[0]);
-    close(pair[1]);
     if (kept >= 0) {
         dup2(kept, decoder::ServerSocketFd);
         close(kept);
     } else {
         close(decoder::ServerSocketFd);
+    }
+}
+
+// A server started by an editor that has gone since (the packet socket on
+// its descriptor was made by another process than its parent) ends at once,
+// before anything of the toolkit starts: it never carries on as an editor.
+TEST_F(PictureDecoder, AServerWhoseEditorIsGoneEnds) {
+    constexpr int RanOn = 20;
+    const auto start = Clock::now();
+    const int code = InChild([] {
+        // Made by this child, whose parent is the test.
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0 ||
+            dup2(pair[0], decoder::ServerSocketFd) != decoder::ServerSocketFd)
+            return 10;
+        setenv("BRIXELO_PICTURE_DECODER", "server", 1);
+        RunPictureDecoderIfAsked();
+        return RanOn;
+    });
+    EXPECT_EQ(code, 1) << (code == RanOn ? "it ran on" : "it ended otherwise");
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+}
+
+// A limit that the user's shell or the machine set lower than the decoder's
+// own (a hard address-space or processor limit) makes the decoding child
+// stricter and does not stop it: a good picture decodes.
+TEST_F(PictureDecoder, APictureDecodesUnderTheUsersOwnLowerLimits) {
+    struct Case {
+        const char* name;
+        int resource;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+#ifndef BRIXELO_ADDRESS_SANITIZER
+        // The sanitizer's own reservations exceed any such limit.
+        {"address space of 900000 KiB", RLIMIT_AS, rlim_t(900000) << 10},
+#endif
+        {"5 s of processor time", RLIMIT_CPU, 5},
+    };
+    const std::string good = Good("good.png", 320, 240);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int code = InChild([&] {
+            rlimit now;
+            if (getrlimit(c.resource, &now) != 0 || now.rlim_cur < c.limit) return 10;
+            const rlimit lower = {c.limit, c.limit};
+            if (setrlimit(c.resource, &lower) != 0) return 11;
+            wxImage picture;
+            if (!Decode(good, picture)) return 1;
+            return picture.GetSize() == wxSize(256, 192) ? 0 : 2;
+        });
+        EXPECT_EQ(code, 0) << "1: refused, 2: wrongly fitted, 10 and 11: no lower limit could be set";
     }
 }
 
@@ -478,6 +546,93 @@ TEST_F(PictureDecoder, OneRequestAtATime) {
     EXPECT_EQ(picture.GetSize(), wxSize(5, 5));
 }
 
+// The files that a crash left in folder (named core, or core.PID).
+std::vector<std::string> CoreFiles(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("core", 0) == 0) found.push_back(entry.path().string());
+    return found;
+}
+
+// The soft and hard core size limits of a process, as /proc shows them.
+std::string CoreLimits(pid_t pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line))
+        if (line.rfind("Max core file size", 0) == 0) {
+            std::istringstream fields(line.substr(18));
+            std::string soft, hard;
+            fields >> soft >> hard;
+            return soft + " " + hard;
+        }
+    return "unknown";
+}
+
+// With core dumps allowed and written to the working folder, no decoder
+// process leaves one: not a decoding child that a damaged picture crashes,
+// not the idle spare, not the server. A process of the test crashed the same
+// way shows that a core would be written there.
+TEST_F(PictureDecoder, NoDecoderProcessDumpsCore) {
+    const std::string crash = Damaged("damaged.gif", "crash.gif");
+    const std::string good = Good("good.png", 6, 3);
+    const std::string folder = dir.File("cores");
+    std::filesystem::create_directory(folder);
+    const std::string result = InChildText([&] {
+        if (chdir(folder.c_str()) != 0) return std::string("no working folder");
+        rlimit core;
+        if (getrlimit(RLIMIT_CORE, &core) != 0) return std::string("no core limit");
+        const rlimit unlimited = {RLIM_INFINITY, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_CORE, &unlimited) != 0) {
+            core.rlim_cur = core.rlim_max;  // as far as an ordinary user may go
+            setrlimit(RLIMIT_CORE, &core);
+        }
+        std::string wrong;
+        // Where the system collects cores elsewhere (a crash reporter), the
+        // limits alone show it.
+        const pid_t control = fork();
+        if (control == 0) {
+            signal(SIGSEGV, SIG_DFL);
+            raise(SIGSEGV);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(control, &status, 0);
+        const bool coresHere = WIFSIGNALED(status) && WCOREDUMP(status) && !CoreFiles(folder).empty();
+        for (const std::string& file : CoreFiles(folder)) std::remove(file.c_str());
+
+        StopPictureDecoderServer();
+        wxImage picture;
+        if (!Decode(good, picture)) return std::string("no server");
+        const pid_t server = PictureDecoderServerPid(), spare = PictureDecoderSparePid();
+        for (pid_t pid : {server, spare})
+            if (CoreLimits(pid) != "0 0")
+                wrong += "process " + std::to_string(pid) + " may dump " + CoreLimits(pid) + "; ";
+        if (Decode(crash, picture)) wrong += "the damaged picture decoded; ";
+        // The new spare, then the server, crashed as a damaged picture might.
+        const pid_t next = PictureDecoderSparePid();
+        kill(next, SIGSEGV);
+        const auto until = Clock::now() + std::chrono::seconds(3);
+        auto running = [](pid_t pid) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string id, name, state;
+            return stat >> id >> name >> state && state != "Z" && state != "X";
+        };
+        while (running(next) && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(server, SIGABRT);
+        ReapChild(server, std::chrono::seconds(3), &status);
+        if (WIFSIGNALED(status) && WCOREDUMP(status)) wrong += "the server dumped core; ";
+        for (const std::string& file : CoreFiles(folder)) wrong += file + " was left; ";
+        if (!coresHere && wrong.empty()) return std::string("cores go elsewhere");
+        return wrong;
+    });
+    if (result == "cores go elsewhere") {
+        SUCCEED() << "cores are not written to the working folder here: the limits were checked alone";
+        return;
+    }
+    EXPECT_EQ(result, "");
+}
+
 #if defined(__x86_64__)
 constexpr uint32_t ThisArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -551,7 +706,8 @@ TEST_F(PictureDecoder, WithoutCloseRangeNothingOfTheEditorIsHeld) {
         auto holding = [&] {
             for (pid_t holder : {pid_t(PictureDecoderServerPid()), spare})
                 for (const std::string& target : OpenBeyondStandard(holder))
-                    if (target.rfind("socket:", 0) != 0 && target != "/proc/" + std::to_string(holder) + "/fd")
+                    if (target.rfind("socket:", 0) != 0 &&
+                        target != "/proc/" + std::to_string(holder) + "/fd")
                         return holder == spare ? 4 : 3;
             return 0;
         };

@@ -10,14 +10,17 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -106,6 +109,54 @@ FileState StateOf(const std::string& path) {
     struct stat st;
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return {st.st_ino, st.st_uid, st.st_gid, mode_t(st.st_mode & 07777), st.st_nlink};
+}
+
+// A POSIX ACL as the kernel stores it in system.posix_acl_* (little endian):
+// version 2, then (tag, permissions, id) for each entry, in tag order.
+struct AclEntry {
+    uint16_t tag, perm;
+    uint32_t id;
+};
+constexpr uint16_t UserObj = 0x01, NamedUser = 0x02, GroupObj = 0x04, Mask = 0x10, Other = 0x20;
+constexpr uint32_t NoId = 0xFFFFFFFFu;
+constexpr uint32_t Daemon = 1;  // the other user the ACLs name
+
+std::string Acl(const std::vector<AclEntry>& entries) {
+    std::string bytes;
+    auto put = [&](uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(char(v >> (8 * i)));
+    };
+    put(2, 4);
+    for (const AclEntry& e : entries) put(e.tag, 2), put(e.perm, 2), put(e.id, 4);
+    return bytes;
+}
+
+// Every extended attribute of path that its reader sees, by name.
+std::map<std::string, std::string> AttributesOf(const std::string& path) {
+    std::map<std::string, std::string> attributes;
+    std::string names(65536, '\0');
+    const ssize_t length = listxattr(path.c_str(), names.data(), names.size());
+    EXPECT_GE(length, 0) << path << ": " << std::strerror(errno);
+    for (size_t at = 0; length > 0 && at < size_t(length); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t got = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        EXPECT_GE(got, 0) << name;
+        value.resize(size_t(std::max<ssize_t>(got, 0)));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+// contents saved over path by the ordinary user, in a child: empty when
+// the save succeeded, else what went wrong.
+std::string ReplaceAsSaver(const std::string& path, const std::string& contents) {
+    return InChild([&] {
+        if (!BecomeSaver()) return std::string("cannot become the saver");
+        return ReplaceFile(path, contents.data(), contents.size())
+                   ? std::string()
+                   : std::string("the save failed: ") + std::strerror(errno);
+    });
 }
 
 class ReplaceFileTest : public ::testing::Test {
@@ -407,13 +458,7 @@ TEST_F(ReplaceFileTest, ASaveKeepsTheFileWhatItWas) {
         EXPECT_EQ(StateOf(file), before);
         EXPECT_EQ(Entries(folder), entries);
 
-        EXPECT_EQ(InChild([&] {
-                      if (!BecomeSaver()) return std::string("cannot become the saver");
-                      return ReplaceFile(file, saved.data(), saved.size())
-                                 ? std::string()
-                                 : std::string("the save failed: ") + std::strerror(errno);
-                  }),
-                  "");
+        EXPECT_EQ(ReplaceAsSaver(file, saved), "");
         EXPECT_TRUE(SameBytes(contents(file), saved));
         if (c.secondName) {
             EXPECT_TRUE(SameBytes(contents(second), saved));
@@ -439,6 +484,10 @@ TEST_F(ReplaceFileTest, AFailedAppendLeavesTheFileAsItWas) {
         dir.Write(name, old);
         ASSERT_EQ(chown(dir.File(name).c_str(), SaverUid(), SaverGid()), 0);
     }
+    // Names that no file had: the append made them, so they go again, also
+    // at the end of a link (which stays).
+    fs::create_symlink("later.asm", dir.File("link.asm"));
+    const char* const made[] = {"new.bin", "new.asm", "new.c", "link.asm"};
     EXPECT_EQ(InChild([&] {
                   if (!BecomeSaver()) return std::string("cannot become the saver");
                   signal(SIGXFSZ, SIG_IGN);
@@ -446,7 +495,9 @@ TEST_F(ReplaceFileTest, AFailedAppendLeavesTheFileAsItWas) {
                   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
                   std::unique_ptr<Graphic> g = Screen();
                   std::string wrong;
-                  for (const char* name : {"g.bin", "g.asm", "g.c"}) {
+                  std::vector<std::string> names = {"g.bin", "g.asm", "g.c"};
+                  names.insert(names.end(), std::begin(made), std::end(made));
+                  for (const std::string& name : names) {
                       ReportCapture reports;
                       const std::string path = dir.File(name);
                       if (g->ExportData(path, 0, 0, 1, 2, 3, 4, 0, 0, /*appendFile*/ 1, 0, 0, 0, 0, 0, 0))
@@ -460,7 +511,8 @@ TEST_F(ReplaceFileTest, AFailedAppendLeavesTheFileAsItWas) {
               "");
     for (const char* name : {"g.bin", "g.asm", "g.c"})
         EXPECT_TRUE(SameBytes(dir.ReadText(name), old)) << name;
-    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"g.bin", "g.asm", "g.c"}));
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"g.bin", "g.asm", "g.c", "link.asm"}));
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.asm")));
 }
 
 // A file system that is really full (a small one of its own, in a mount
@@ -495,7 +547,7 @@ TEST_F(ReplaceFileTest, AFullFileSystemKeepsEveryFileAsItWas) {
         for (const std::string& path : {own, linked})
             if (ReplaceFile(path, big.data(), big.size())) wrong += path + " claimed success; ";
         std::unique_ptr<Graphic> g = Screen();
-        for (const char* name : appended) {
+        for (const char* name : {appended[0], appended[1], appended[2], "/new.bin"}) {
             ReportCapture reports;
             if (g->ExportData(disk + name, 0, 0, 1, 2, 3, 4, 0, 0, /*appendFile*/ 1, 0, 0, 0, 0, 0, 0) ||
                 reports.messages.size() != 1)
@@ -512,6 +564,99 @@ TEST_F(ReplaceFileTest, AFullFileSystemKeepsEveryFileAsItWas) {
     });
     if (result == NoMount) GTEST_SKIP() << NoMount;
     EXPECT_EQ(result, "");
+}
+
+// As an ordinary user, over the saver's own file in the saver's folder (the
+// case that goes by rename without attributes): an ACL entry for another
+// user and a user attribute stay as they were, and nobody gains a right to
+// the file, not even where the folder's default ACL would give a new file
+// one. Such files are written in place.
+TEST_F(ReplaceFileTest, ASaveKeepsTheFilesAclAndAttributes) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> fileAttributes;
+        std::string folderDefault;  // system.posix_acl_default of the folder
+    };
+    // setfacl -m u:daemon:rw on a file of mode 0644: the mask, shown as the
+    // group's bits, becomes rw while the group itself may only read.
+    const std::string daemonMayWrite = Acl(
+        {{UserObj, 6, NoId}, {NamedUser, 6, Daemon}, {GroupObj, 4, NoId}, {Mask, 6, NoId}, {Other, 4, NoId}});
+    const Case cases[] = {
+        {"an ACL entry and a user attribute",
+         {{"system.posix_acl_access", daemonMayWrite}, {"user.note", "kept"}},
+         ""},
+        {"a user attribute alone", {{"user.note", std::string("kept\0\xFF", 6)}}, ""},
+        {"no attribute, in a folder whose default ACL names another user", {}, daemonMayWrite},
+    };
+    const std::string saved = "new contents";
+    int folderNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.File("acl" + std::to_string(++folderNumber));
+        const std::string file = folder + "/a.brx";
+        fs::create_directory(folder);
+        dir.Write("acl" + std::to_string(folderNumber) + "/a.brx", std::string("old contents"));
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+        for (const auto& [name, value] : c.fileAttributes)
+            if (setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0) != 0)
+                GTEST_SKIP() << "this file system takes no " << name << ": " << std::strerror(errno);
+        if (!c.folderDefault.empty() && setxattr(folder.c_str(), "system.posix_acl_default",
+                                                 c.folderDefault.data(), c.folderDefault.size(), 0) != 0)
+            GTEST_SKIP() << "this file system takes no default ACL: " << std::strerror(errno);
+        ASSERT_EQ(chown(file.c_str(), SaverUid(), SaverGid()), 0);
+        ASSERT_EQ(chown(folder.c_str(), SaverUid(), SaverGid()), 0);
+        const std::map<std::string, std::string> before = AttributesOf(file);
+        ASSERT_EQ(before, c.fileAttributes);
+        const FileState state = StateOf(file);
+        const std::set<std::string> entries = Entries(folder);
+
+        EXPECT_EQ(ReplaceAsSaver(file, saved), "");
+        EXPECT_EQ(dir.ReadText("acl" + std::to_string(folderNumber) + "/a.brx"), saved);
+        EXPECT_EQ(AttributesOf(file), before);
+        EXPECT_EQ(StateOf(file), state);  // the mode, which shows the ACL's mask, too
+        EXPECT_EQ(Entries(folder), entries);
+    }
+}
+
+// A file mounted onto another name, as containers and sandboxes mount
+// single files, cannot be renamed over: the save writes it in place, the
+// mounted file gets the contents, and nothing is left beside it.
+TEST_F(ReplaceFileTest, ABindMountedFileIsSaved) {
+    if (!OtherUserAvailable()) GTEST_SKIP() << "mounting takes root";
+    static const char NoMount[] = "the file could not be mounted";
+    std::unique_ptr<Graphic> screen = Screen();
+    ASSERT_TRUE(screen->SaveToFile(dir.File("fresh.brx")));
+    fs::create_directory(dir.File("work"));
+    const std::string source = dir.File("source.brx"), bound = dir.File("work/bound.brx");
+    for (const std::string& path : {source, bound}) {
+        dir.Write(path.substr(dir.Path().size() + 1), std::string("old contents"));
+        ASSERT_EQ(chown(path.c_str(), SaverUid(), SaverGid()), 0);
+    }
+    ASSERT_EQ(chown(dir.File("work").c_str(), SaverUid(), SaverGid()), 0);
+    const std::string result = InChild([&] {
+        if (!PrivateMounts(bound) || mount(source.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return std::string(NoMount);
+        if (!BecomeSaver()) return std::string("cannot become the saver");
+        const std::set<std::string> before = Entries(dir.File("work"));
+        std::unique_ptr<Graphic> g = Screen();
+        g->modified = 1;
+        ReportCapture reports;
+        std::string wrong;
+        if (!g->SaveToFile(bound) || !reports.messages.empty()) wrong += "the save failed; ";
+        if (g->modified != 0) wrong += "the graphic is still modified; ";
+        std::ifstream in(bound, std::ios::binary);
+        const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ifstream fresh(dir.File("fresh.brx"), std::ios::binary);
+        if (now != std::string{std::istreambuf_iterator<char>(fresh), std::istreambuf_iterator<char>()})
+            wrong += "the mounted name holds " + std::to_string(now.size()) + " other bytes; ";
+        if (Entries(dir.File("work")) != before) wrong += "the folder's entries changed; ";
+        return wrong;
+    });
+    if (result == NoMount) GTEST_SKIP() << NoMount;
+    EXPECT_EQ(result, "");
+    // Outside the child's mounts: the file that was mounted holds the save.
+    EXPECT_EQ(dir.Read("source.brx"), dir.Read("fresh.brx"));
+    EXPECT_EQ(dir.ReadText("work/bound.brx"), "old contents");
 }
 
 }  // namespace

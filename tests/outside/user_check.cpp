@@ -2,7 +2,10 @@
 // and mouse through XTest, the screen read back, the files it writes
 // compared byte for byte with what the same actions must give.
 //   user_check SCENARIO BUILD_DIR SOURCE_DIR
-// (draw, fill-paste, frames, quit, focus, colour-keys, keys-fr, keys-de)
+// (draw, fill-paste, frames, quit, focus, colour-keys, keys-fr, keys-de,
+// server-start)
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/image.h>
@@ -26,6 +29,7 @@
 #include "graphic/graphic.h"
 #include "graphic/render.h"
 #include "sprite_model.h"
+#include "support/child_wait.h"
 #include "x_session.h"
 
 namespace {
@@ -601,6 +605,71 @@ void LayoutKeys(Session& s) {
     s.Locate(f, "after the key that types -");
 }
 
+// The program started as its picture decoder server (the mode variable, and
+// a packet socket on descriptor 3) by an editor that has gone: the socket's
+// maker, this process, is not the program's parent. It must end at once and
+// open no window on the display. With the variable alone it is the editor.
+const char* const ModeVariable = "BRIXELO_PICTURE_DECODER";
+
+void ServerStart(const std::string& build, const std::string& source) {
+    {
+        XSession x;
+        Check(x.Ok(), "no X display");
+        // Every window that any client makes on the display is seen here.
+        Display* watch = XOpenDisplay(nullptr);
+        Check(watch != nullptr, "no X display to watch");
+        XSelectInput(watch, DefaultRootWindow(watch), SubstructureNotifyMask);
+        XSync(watch, False);
+        int pair[2];
+        Check(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) == 0, "no socket pair");
+        const std::string program = build + "/orvel";
+        const pid_t parent = fork();
+        if (parent == 0) {
+            setpgid(0, 0);  // so that a program that runs on goes with its parent
+            const pid_t child = fork();
+            if (child == 0) {
+                if (dup2(pair[1], 3) != 3) _exit(126);
+                for (int fd = 4; fd < 1024; ++fd) close(fd);
+                setenv(ModeVariable, "server", 1);
+                execl(program.c_str(), "orvel", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            int status = 0;
+            if (child < 0 || waitpid(child, &status, 0) != child) _exit(125);
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status));
+        }
+        Check(parent > 0, "no process for the start");
+        close(pair[1]);
+        int status = 0;
+        const bool ended = ReapChild(parent, std::chrono::seconds(5), &status);
+        if (!ended) kill(-parent, SIGKILL);
+        close(pair[0]);
+        std::string windows;
+        XSync(watch, False);
+        while (XPending(watch)) {
+            XEvent event;
+            XNextEvent(watch, &event);
+            if (event.type == CreateNotify) windows += " created";
+            if (event.type == MapNotify) windows += " mapped";
+        }
+        XCloseDisplay(watch);
+        Check(ended, "the server start whose editor is gone ran on for 5 s");
+        Check(windows.empty(), "the server start whose editor is gone put windows on the display:" + windows);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Check(code != 0 && code < 100,
+              "the server start whose editor is gone ended with " + std::to_string(code));
+    }
+    // The variable alone is no server's: the program runs as the editor.
+    setenv(ModeVariable, "server", 1);
+    Session s(build, source, QuitSettings);
+    unsetenv(ModeVariable);
+    s.x.Key("ctrl+q");
+    int code = -1;
+    Check(s.x.WaitExit(s.app, WindowWait, &code),
+          "Quit did not end the editor started with the variable alone");
+    Check(code == 0, "the editor ended with status " + std::to_string(code));
+}
+
 int Run(const std::vector<std::string>& argv) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -673,9 +742,19 @@ int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(
             stderr,
-            "usage: user_check draw|fill-paste|frames|quit|focus|colour-keys|keys-fr|keys-de BUILD_DIR "
-            "SOURCE_DIR\n");
+            "usage: user_check draw|fill-paste|frames|quit|focus|colour-keys|keys-fr|keys-de|server-start "
+            "BUILD_DIR SOURCE_DIR\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "server-start") {
+        try {
+            ServerStart(argv[2], argv[3]);
+        } catch (const Failure& failure) {
+            std::fprintf(stderr, "%s: %s\n", argv[1], failure.what.c_str());
+            return 1;
+        }
+        std::printf("%s: passed\n", argv[1]);
+        return 0;
     }
     struct Scenario {
         const char* settings;
