@@ -612,6 +612,10 @@ void LayoutKeys(Session& s) {
 const char* const ModeVariable = "BRIXELO_PICTURE_DECODER";
 
 void ServerStart(const std::string& build, const std::string& source) {
+    // Held throughout: when its last client leaves, the X server resets and
+    // refuses connections for a moment.
+    XSession held;
+    Check(held.Ok(), "no X display");
     {
         XSession x;
         Check(x.Ok(), "no X display");
