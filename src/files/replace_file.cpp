@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -58,17 +59,15 @@ bool ReadAttributeBytes(const AttributeCall& call, std::string& bytes) {
 // Every extended attribute that the saver can see, by name: an ACL is one,
 // and so is the security label that some systems give every file. None on
 // a file system without them; false when they cannot be read.
-bool ReadAttributes(const std::function<ssize_t(char*, size_t)>& list,
-                    const std::function<ssize_t(const char*, char*, size_t)>& get, Attributes& attributes) {
+bool ReadAttributes(const AttributeCall& list, const std::function<ssize_t(const char*, char*, size_t)>& get,
+                    Attributes& attributes) {
     std::string names;
     if (!ReadAttributeBytes(list, names)) return errno == ENOTSUP;
-    for (size_t at = 0; at < names.size();) {
-        const size_t end = names.find('\0', at);
-        const std::string name = names.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? names.size() : end + 1;
-        if (name.empty()) continue;
+    // The names follow each other, each ended by a NUL.
+    for (const char* name = names.c_str(); name < names.c_str() + names.size();
+         name += std::strlen(name) + 1) {
         std::string value;
-        if (!ReadAttributeBytes([&](char* b, size_t n) { return get(name.c_str(), b, n); }, value)) {
+        if (!ReadAttributeBytes([&](char* b, size_t n) { return get(name, b, n); }, value)) {
             if (errno == ENODATA) continue;  // removed meanwhile
             return false;
         }
@@ -91,18 +90,17 @@ bool AttributesOf(int fd, Attributes& attributes) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& path) : target_(FinalTarget(path)) {
-    struct stat& old = old_;
     if (target_.empty()) {
         failed_ = true;
-    } else if (stat(target_.c_str(), &old) != 0) {
+    } else if (stat(target_.c_str(), &old_) != 0) {
         failed_ = !OpenTemporary();  // a new file is the saver's own
-    } else if (!S_ISREG(old.st_mode) || faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    } else if (!S_ISREG(old_.st_mode) || faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
         // Only a regular file is replaced: a folder, device or pipe is no
         // file of ours, and a file we may not write keeps its contents.
         failed_ = true;
-    } else if (!(RenameKeepsTheFile(old) && OpenTemporary() && TakeOver(old) && SameAttributes())) {
+    } else if (!(RenameKeepsTheFile() && OpenTemporary() && TakeOver() && SameAttributes())) {
         Discard();
-        failed_ = !OpenInPlace(old);
+        failed_ = !OpenInPlace();
     }
 }
 
@@ -111,8 +109,8 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 // A renamed file is another file under the old name: it is the old one still
 // only when no second name shares the old one, the old mode has nothing a
 // new file may not be given, and the folder lets us put it there.
-bool ReplacementFile::RenameKeepsTheFile(const struct stat& old) const {
-    if (old.st_nlink != 1 || (old.st_mode & 07777 & ~PermissionBits) != 0) return false;
+bool ReplacementFile::RenameKeepsTheFile() const {
+    if (old_.st_nlink != 1 || (old_.st_mode & 07777 & ~PermissionBits) != 0) return false;
     const std::string folder = ContainingFolder(target_);
     const char* dir = folder.empty() ? "." : folder.c_str();
     struct stat d;
@@ -120,7 +118,7 @@ bool ReplacementFile::RenameKeepsTheFile(const struct stat& old) const {
     // In a sticky folder such as /tmp only the file's owner or the folder's
     // may put another file in its place.
     const uid_t saver = geteuid();
-    return !(d.st_mode & S_ISVTX) || old.st_uid == saver || d.st_uid == saver;
+    return !(d.st_mode & S_ISVTX) || old_.st_uid == saver || d.st_uid == saver;
 }
 
 bool ReplacementFile::OpenTemporary() {
@@ -138,12 +136,13 @@ bool ReplacementFile::OpenTemporary() {
 
 // The new file gets the old one's owner, group and permission bits, or the
 // save goes in place: someone else's file stays theirs.
-bool ReplacementFile::TakeOver(const struct stat& old) {
+bool ReplacementFile::TakeOver() {
     struct stat made;
     if (fstat(fd_, &made) != 0) return false;
-    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && fchown(fd_, old.st_uid, old.st_gid) != 0)
+    if ((made.st_uid != old_.st_uid || made.st_gid != old_.st_gid) &&
+        fchown(fd_, old_.st_uid, old_.st_gid) != 0)
         return false;
-    return fchmod(fd_, old.st_mode & PermissionBits) == 0;
+    return fchmod(fd_, old_.st_mode & PermissionBits) == 0;
 }
 
 // The renamed file must carry exactly the old one's extended attributes:
@@ -156,14 +155,13 @@ bool ReplacementFile::SameAttributes() const {
     return AttributesOf(target_, old) && AttributesOf(fd_, made) && old == made;
 }
 
-bool ReplacementFile::OpenInPlace(const struct stat& old) {
+bool ReplacementFile::OpenInPlace() {
     fd_ = OpenRegularFileForWriting(target_);
     struct stat now;
     // The very file looked at, not one put under its name since.
-    if (fd_ < 0 || fstat(fd_, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino)
+    if (fd_ < 0 || fstat(fd_, &now) != 0 || now.st_dev != old_.st_dev || now.st_ino != old_.st_ino)
         return false;
     inPlace_ = true;
-    keptMode_ = old.st_mode & 07777;
     return true;
 }
 
@@ -172,7 +170,8 @@ bool ReplacementFile::OpenInPlace(const struct stat& old) {
 // the saver set them (the owner's own file), never on someone else's.
 void ReplacementFile::KeepSpecialBits() {
     struct stat st;
-    if (fstat(fd_, &st) == 0 && (st.st_mode & 07777) != keptMode_ && fchmod(fd_, keptMode_) == 0) fsync(fd_);
+    const mode_t kept = old_.st_mode & 07777;
+    if (fstat(fd_, &st) == 0 && (st.st_mode & 07777) != kept && fchmod(fd_, kept) == 0) fsync(fd_);
 }
 
 void ReplacementFile::Discard() {
@@ -204,8 +203,7 @@ bool ReplacementFile::CommitRename() {
     // A file mounted onto its name (as containers mount single files) cannot
     // be renamed over, but it can be written: the new contents go there in
     // place, with all that the in-place route keeps.
-    if (rename(temp_.c_str(), target_.c_str()) != 0)
-        return ReadBack() && OpenInPlace(old_) && CommitInPlace();
+    if (rename(temp_.c_str(), target_.c_str()) != 0) return ReadBack() && OpenInPlace() && CommitInPlace();
     temp_.clear();
     const int fd = fd_;
     fd_ = -1;

@@ -32,12 +32,12 @@ public:
     bool Commit();
 
 private:
-    bool RenameKeepsTheFile(const struct stat& old) const;
+    bool RenameKeepsTheFile() const;
     bool OpenTemporary();
-    bool TakeOver(const struct stat& old);
+    bool TakeOver();
     bool SameAttributes() const;
     bool ReadBack();
-    bool OpenInPlace(const struct stat& old);
+    bool OpenInPlace();
     bool CommitRename();
     bool CommitInPlace();
     bool WriteInPlace();
@@ -48,8 +48,7 @@ private:
     struct stat old_ = {};  // the file replaced, as it was when opened
     int fd_ = -1;           // the temporary file, or the target written in place
     bool inPlace_ = false;
-    mode_t keptMode_ = 0;  // the mode of the file written in place
-    std::string held_;     // the new contents written in place
+    std::string held_;  // the new contents written in place
     bool failed_ = false;
 };
 

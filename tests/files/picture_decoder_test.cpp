@@ -77,6 +77,19 @@ std::vector<std::string> OpenBeyondStandard(pid_t pid) {
     return targets;
 }
 
+// Waits up to 3 s for a process that need not be this one's child to end:
+// it counts as ended once it has, reaped or not. True when it did.
+bool AwaitEnded(pid_t pid) {
+    auto running = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string id, name, state;
+        return stat >> id >> name >> state && state != "Z" && state != "X";
+    };
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (running() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !running();
+}
+
 uint32_t Crc32(const std::string& bytes) {
     uint32_t crc = 0xFFFFFFFFu;
     for (unsigned char b : bytes) {
@@ -445,16 +458,8 @@ TEST_F(PictureDecoder, TheServerEndsWithItsProgram) {
         if (killed) kill(program, SIGKILL);
         int status;
         ASSERT_EQ(waitpid(program, &status, 0), program);
-        // The server is no child of this process; it counts as gone once
-        // it has ended, reaped or not.
-        auto running = [server] {
-            std::ifstream stat("/proc/" + std::to_string(server) + "/stat");
-            std::string pid, name, state;
-            return stat >> pid >> name >> state && state != "Z" && state != "X";
-        };
-        const auto until = Clock::now() + std::chrono::seconds(3);
-        while (running() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_FALSE(running()) << "the server outlived its program";
+        // The server is no child of this process.
+        EXPECT_TRUE(AwaitEnded(server)) << "the server outlived its program";
     }
 }
 
@@ -611,14 +616,7 @@ TEST_F(PictureDecoder, NoDecoderProcessDumpsCore) {
         // The new spare, then the server, crashed as a damaged picture might.
         const pid_t next = PictureDecoderSparePid();
         kill(next, SIGSEGV);
-        const auto until = Clock::now() + std::chrono::seconds(3);
-        auto running = [](pid_t pid) {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string id, name, state;
-            return stat >> id >> name >> state && state != "Z" && state != "X";
-        };
-        while (running(next) && Clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        AwaitEnded(next);  // the server's child, which it reaps later
         kill(server, SIGABRT);
         ReapChild(server, std::chrono::seconds(3), &status);
         if (WIFSIGNALED(status) && WCOREDUMP(status)) wrong += "the server dumped core; ";
