@@ -41,11 +41,12 @@ enum class Kind : int32_t {
     Done,       // server → editor, once the child has ended
     AskSpare,   // editor → server, for tests
     Spare,      // server → editor: the idle spare's process id
+    AskOpen,    // editor → server (→ spare), for tests, with a pipe for the list
 };
 
 struct Message {
     Kind kind;
-    int32_t pid;  // Ready: the server; Taken: the decoding child; Spare: the spare
+    int32_t pid;  // Ready: the server; Taken: the decoding child; Spare: the spare; AskOpen: the one asked
     int32_t timeMs;
     int32_t boxWidth, boxHeight;  // the picture is fitted into this box
     int32_t status;               // Done: as waitpid gives it

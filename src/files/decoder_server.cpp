@@ -3,6 +3,7 @@
 // hands each request on to it, keeps the picture's time and tells the
 // editor how the child ended. The child fits the picture into the box the
 // request names and writes only that to the editor's pipe.
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,18 +180,42 @@ void PrepareMemory(int fromServer) {
     std::free(const_cast<char*>(memory));
 }
 
+// For tests: the target of each descriptor above the standard three, each
+// ended by a zero byte, written to out (itself left out). Only the process
+// itself may read them: it is not dumpable, so its /proc folder is root's.
+void ListOwnDescriptors(int out) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return;
+    std::string list;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd <= 2 || fd == dirfd(dir) || fd == out) continue;
+        char target[PATH_MAX];
+        const ssize_t n = readlinkat(dirfd(dir), entry->d_name, target, sizeof target);
+        list.append(target, size_t(std::max<ssize_t>(n, 0)));
+        list += '\0';
+    }
+    closedir(dir);
+    WriteAll(out, list.data(), list.size());
+}
+
 // The child for one picture, forked before its picture comes: it takes the
 // request the server hands on and says so, limits itself, then decodes from
 // the descriptors the editor sent.
 [[noreturn]] void RunSpare(int fromServer, pid_t server) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != server) _exit(1);
-    PrepareMemory(fromServer);
     Message m;
     int fds[2], count = 0;
-    if (ReceiveMessage(fromServer, m, fds, count) != Received::Message || m.kind != Kind::Decode ||
-        count != 2)
-        _exit(1);
+    for (;;) {
+        PrepareMemory(fromServer);
+        if (ReceiveMessage(fromServer, m, fds, count) != Received::Message) _exit(1);
+        if (m.kind != Kind::AskOpen || count != 1) break;
+        ListOwnDescriptors(fds[0]);
+        close(fds[0]);
+    }
+    if (m.kind != Kind::Decode || count != 2) _exit(1);
     Message taken = {};
     taken.kind = Kind::Taken;
     taken.pid = getpid();
@@ -344,6 +370,16 @@ bool Tell(int editor, Kind kind, pid_t pid = 0) {
         if (received == Received::Message && request.kind == Kind::AskSpare && count == 0) {
             if (spare.pid <= 0) spare = ForkSpare();
             if (!Tell(editor, Kind::Spare, spare.pid)) _exit(0);
+            continue;
+        }
+        // Answered by the pipe alone: its end, with nothing written when
+        // neither the server nor its spare is the one asked.
+        if (received == Received::Message && request.kind == Kind::AskOpen && count == 1) {
+            if (request.pid == getpid())
+                ListOwnDescriptors(fds[0]);
+            else if (spare.pid > 0 && request.pid == spare.pid)
+                SendMessage(spare.socket, request, fds, 1);
+            close(fds[0]);
             continue;
         }
         if (received != Received::Message || request.kind != Kind::Decode || count != 2) {

@@ -12,7 +12,7 @@
 ExportFile::ExportFile(const std::string& path, bool append) : path_(path) {
     if (append) {
         appendedName_ = FinalTarget(path);
-        appended_ = OpenRegularFileForAppending(appendedName_, &made_);
+        if (!appendedName_.empty()) appended_ = OpenRegularFileForAppending(appendedName_, &made_);
         struct stat st;
         if (appended_ >= 0 && fstat(appended_, &st) == 0) {
             appendedFrom_ = st.st_size;

@@ -295,6 +295,35 @@ int PictureDecoderSparePid() {
     return 0;
 }
 
+std::vector<std::string> PictureDecoderOpenFiles(int pid) {
+    std::vector<std::string> targets;
+    if (busy || std::getenv(ModeVariable) || pid <= 0) return targets;
+    Busy guard;
+    Waiter waiter;
+    int readEnd, writeEnd;
+    if (!ReadyServer(waiter) || !ResultPipe(readEnd, writeEnd)) return targets;
+    Message ask = {};
+    ask.kind = Kind::AskOpen;
+    ask.pid = pid;
+    const bool sent = SendMessage(server.socket, ask, &writeEnd, 1);
+    close(writeEnd);
+    std::string list;
+    char chunk[4096];
+    ssize_t n = -1;
+    const auto deadline = After(AnswerMs);
+    while (sent && (n = waiter.Read(readEnd, chunk, sizeof chunk, deadline)) > 0)
+        list.append(chunk, size_t(n));
+    close(readEnd);
+    // The list is whole only once the pipe has ended.
+    if (n != 0) {
+        DropServer();
+        return targets;
+    }
+    for (size_t from = 0, end; (end = list.find('\0', from)) != std::string::npos; from = end + 1)
+        targets.push_back(list.substr(from, end - from));
+    return targets;
+}
+
 void StopPictureDecoderServer() {
     ForgetInheritedServer();
     DropServer();

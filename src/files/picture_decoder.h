@@ -9,6 +9,7 @@
 #include <wx/image.h>
 
 #include <string>
+#include <vector>
 
 struct PictureDecoderLimits {
     int timeMs = 10000;                           // wall clock, from start to the last pixel
@@ -49,3 +50,9 @@ void SetPictureWaitHandler(PictureWaitHandler handler);
 int PictureDecoderServerPid();
 int PictureDecoderSparePid();
 void StopPictureDecoderServer();
+
+// For tests: the targets of the descriptors above the standard three that
+// the server or its idle child (pid, as given above) holds, as it reads them
+// itself: neither is dumpable, so only root could look from outside. Empty
+// when pid is neither or no answer came.
+std::vector<std::string> PictureDecoderOpenFiles(int pid);

@@ -43,10 +43,27 @@ std::string ContainingFolder(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The kernel's rule for links in shared folders, whatever its own setting:
+// in a sticky folder that everyone may write (/tmp), a link is followed only
+// when the follower or the folder's owner made it. Another user's link there
+// may be planted to point at the follower's files.
+bool MayFollow(const std::string& link, const struct stat& st) {
+    if (st.st_uid == geteuid()) return true;
+    const std::string folder = ContainingFolder(link);
+    struct stat d;
+    if (stat(folder.empty() ? "." : folder.c_str(), &d) != 0) return false;
+    const bool shared = (d.st_mode & S_ISVTX) && (d.st_mode & S_IWOTH);
+    return !shared || st.st_uid == d.st_uid;
+}
+
 std::string FinalTarget(std::string path) {
     for (int hops = 0; hops <= MaxLinks; ++hops) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (!MayFollow(path, st)) {
+            errno = EACCES;
+            return std::string();
+        }
         std::string link(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
         const ssize_t got = readlink(path.c_str(), link.data(), link.size());
         if (got <= 0 || size_t(got) >= link.size()) return std::string();
@@ -62,7 +79,9 @@ int OpenRegularFileForAppending(const std::string& path, bool* made) {
     // Made here only when no file had the name: the file that a failed
     // append may take away again is then its own.
     for (int attempt = 0; attempt < MaxNameTries; ++attempt) {
-        const int fd = OpenChecked(path, O_WRONLY | O_APPEND);
+        // Not through a link: the name is FinalTarget's, and a link put there
+        // since was not looked at.
+        const int fd = OpenChecked(path, O_WRONLY | O_APPEND | O_NOFOLLOW);
         if (fd >= 0 || errno != ENOENT) return fd;
         const int madeFd = OpenChecked(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
         if (madeFd >= 0 && made) *made = true;

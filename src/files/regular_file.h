@@ -62,8 +62,8 @@ bool OpenRegularStream(const std::string& path, RegularFileStream& in);
 // The file named by path opened for appending, made when missing; its
 // descriptor (close-on-exec, blocking writes) when it is a regular file, -1
 // otherwise with nothing left open. *made (when given) tells whether this
-// call made the file; a path that ends in a symbolic link to a missing file
-// is not made through the link, so give FinalTarget's name.
+// call made the file. A symbolic link at the end of path is not followed,
+// so give FinalTarget's name.
 int OpenRegularFileForAppending(const std::string& path, bool* made = nullptr);
 
 // Only "/" separates folders here: these are the file system's own names.
@@ -71,7 +71,9 @@ int OpenRegularFileForAppending(const std::string& path, bool* made = nullptr);
 std::string ContainingFolder(const std::string& path);
 
 // The file that path names once every symbolic link is followed; it need
-// not exist (a link may point at a file still to be made). Empty on a loop.
+// not exist (a link may point at a file still to be made). Empty on a loop,
+// and where a link sits in a sticky folder that everyone may write and
+// neither the caller nor the folder's owner made it.
 std::string FinalTarget(std::string path);
 
 // An existing regular file opened for writing in place: nothing is cut or

@@ -1,6 +1,7 @@
 #include "files/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -87,18 +88,40 @@ bool AttributesOf(int fd, Attributes& attributes) {
                           [&](const char* name, char* b, size_t n) { return fgetxattr(fd, name, b, n); },
                           attributes);
 }
+
+// The kernel keeps these from the file's contents and its other attributes
+// (a measured hash and a signature over them): every file gets its own,
+// so they are neither carried over nor compared.
+void DropKernelKept(Attributes& attributes) {
+    for (const char* name : {"security.ima", "security.evm"}) attributes.erase(name);
+}
+
+// A write past the file size limit stops there with the bytes before it
+// written: a write in place that would pass it fails before its first byte.
+bool WithinSizeLimit(off_t length) {
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        rlim_t(length) <= limit.rlim_cur)
+        return true;
+    errno = EFBIG;
+    return false;
+}
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& path) : target_(FinalTarget(path)) {
     if (target_.empty()) {
         failed_ = true;
-    } else if (stat(target_.c_str(), &old_) != 0) {
+        return;
+    }
+    replacing_ = lstat(target_.c_str(), &old_) == 0;
+    if (!replacing_) {
         failed_ = !OpenTemporary();  // a new file is the saver's own
     } else if (!S_ISREG(old_.st_mode) || faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
         // Only a regular file is replaced: a folder, device or pipe is no
-        // file of ours, and a file we may not write keeps its contents.
+        // file of ours, and a file we may not write keeps its contents. A
+        // link is one put under the name since it was resolved.
         failed_ = true;
-    } else if (!(RenameKeepsTheFile() && OpenTemporary() && TakeOver() && SameAttributes())) {
+    } else if (!(RenameKeepsTheFile() && OpenTemporary() && TakeOver() && CarryAttributes())) {
         Discard();
         failed_ = !OpenInPlace();
     }
@@ -145,14 +168,31 @@ bool ReplacementFile::TakeOver() {
     return fchmod(fd_, old_.st_mode & PermissionBits) == 0;
 }
 
-// The renamed file must carry exactly the old one's extended attributes:
-// a new file has none of the old file's ACL entries or user attributes, and
-// takes the folder's default ACL where there is one. A security label given
-// by policy counts like any other attribute, so a save goes by rename only
-// where the label comes out the same.
-bool ReplacementFile::SameAttributes() const {
+// The renamed file must carry exactly the old one's extended attributes, as
+// far as the saver can see them. They are copied over: the ACL, the user
+// attributes, and the security label where policy gave the new file another
+// and the saver may set it. What the new file got that the old one lacks
+// (the folder's default ACL) is taken away. False when some attribute could
+// not be made the same: the save then goes in place.
+bool ReplacementFile::CarryAttributes() {
     Attributes old, made;
-    return AttributesOf(target_, old) && AttributesOf(fd_, made) && old == made;
+    if (!AttributesOf(target_, old) || !AttributesOf(fd_, made)) return false;
+    DropKernelKept(old);
+    DropKernelKept(made);
+    if (old == made) return true;
+    for (const auto& entry : made)
+        if (old.count(entry.first) == 0) fremovexattr(fd_, entry.first.c_str());
+    for (const auto& [name, value] : old) {
+        const auto there = made.find(name);
+        if (there == made.end() || there->second != value)
+            fsetxattr(fd_, name.c_str(), value.data(), value.size(), 0);
+    }
+    // An ACL set or taken away leaves its mask in the group's bits: the old
+    // bits go back, and with them the old mask.
+    made.clear();
+    if (fchmod(fd_, old_.st_mode & PermissionBits) != 0 || !AttributesOf(fd_, made)) return false;
+    DropKernelKept(made);
+    return old == made;
 }
 
 bool ReplacementFile::OpenInPlace() {
@@ -199,10 +239,14 @@ bool ReplacementFile::Commit() {
 }
 
 bool ReplacementFile::CommitRename() {
-    if (fsync(fd_) != 0) return false;
+    // Once more after the writes, which take a capability set off a file,
+    // and for the attributes the old file may have been given meanwhile.
     // A file mounted onto its name (as containers mount single files) cannot
     // be renamed over, but it can be written: the new contents go there in
-    // place, with all that the in-place route keeps.
+    // place, with all that the in-place route keeps, as they do when the
+    // attributes cannot be carried.
+    if (replacing_ && !CarryAttributes()) return ReadBack() && OpenInPlace() && CommitInPlace();
+    if (fsync(fd_) != 0) return false;
     if (rename(temp_.c_str(), target_.c_str()) != 0) return ReadBack() && OpenInPlace() && CommitInPlace();
     temp_.clear();
     const int fd = fd_;
@@ -250,6 +294,7 @@ bool ReplacementFile::WriteInPlace() {
     struct stat st;
     if (fstat(fd_, &st) != 0) return false;
     const off_t oldLength = st.st_size, newLength = off_t(held_.size());
+    if (!WithinSizeLimit(newLength)) return false;
     // The space is taken before a byte of the old contents changes. A file
     // system that cannot reserve gets the part past the old end first, on
     // disk before the old bytes are overwritten in the blocks they hold:

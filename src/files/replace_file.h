@@ -1,12 +1,13 @@
 #pragma once
-// Files replaced whole without becoming another file. Where it keeps the
-// file what it was (its one name, owner, group, bits and extended
-// attributes, its ACL among them), the new contents go to a temporary file
-// beside the target and reach the disk before they take its place.
-// Otherwise the target is written in place once the space for the new
-// contents is taken; so is a file whose name cannot be renamed over (a file
-// mounted onto it). Either way a write that fails for lack of space leaves
-// the old file as it was and nothing else behind.
+// Files replaced whole without becoming another file. Where a new file can
+// be the old one under its name (one name, the old owner, group and bits,
+// and the old extended attributes, its ACL among them, copied onto it), the
+// new contents go to a temporary file beside the target and reach the disk
+// before they take its place. Otherwise the target is written in place once
+// the space for the new contents is taken; so is a file whose name cannot be
+// renamed over (a file mounted onto it). Either way a write that fails for
+// lack of space or past the file size limit leaves the old file as it was
+// and nothing else behind.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -35,7 +36,7 @@ private:
     bool RenameKeepsTheFile() const;
     bool OpenTemporary();
     bool TakeOver();
-    bool SameAttributes() const;
+    bool CarryAttributes();
     bool ReadBack();
     bool OpenInPlace();
     bool CommitRename();
@@ -45,8 +46,9 @@ private:
     void Discard();
 
     std::string target_, temp_;
-    struct stat old_ = {};  // the file replaced, as it was when opened
-    int fd_ = -1;           // the temporary file, or the target written in place
+    struct stat old_ = {};    // the file replaced, as it was when opened
+    bool replacing_ = false;  // whether there was one
+    int fd_ = -1;             // the temporary file, or the target written in place
     bool inPlace_ = false;
     std::string held_;  // the new contents written in place
     bool failed_ = false;

@@ -1,5 +1,6 @@
 // Program entry: the program started as the decoder server serves and ends
 // here; otherwise wx's own entry creates the application object.
+#include <signal.h>
 #include <wx/app.h>
 
 #include <vector>
@@ -13,6 +14,9 @@
 wxIMPLEMENT_APP_NO_MAIN(Brixelo);
 
 int main(int argc, char** argv) {
+    // Past the file size limit a write fails with EFBIG and the save says
+    // so, instead of the signal ending the editor and the user's work.
+    signal(SIGXFSZ, SIG_IGN);
     // The server forks its children: it must not get as far as any thread.
     RunPictureDecoderIfAsked();
     InstallPictureDecoderWait();

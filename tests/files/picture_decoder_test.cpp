@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,25 +57,24 @@ bool Decode(const std::string& path, wxImage& picture) {
 std::string InChildText(const std::function<std::string()>& body) { return ::InChild(body, 30); }
 
 // Runs body in a forked copy of this process and gives its exit code; -1
-// when it did not end within limitMs (it is killed then) or was killed.
+// when it did not end within limitMs (it is killed then) or was killed, 255
+// when body threw: the copy must not return into the tests and run them on.
 int InChild(const std::function<int()>& body, int limitMs = 30000) {
     const pid_t pid = fork();
-    if (pid == 0) _exit(body());
+    if (pid == 0) {
+        try {
+            _exit(body());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the child threw: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "the child threw\n");
+        }
+        _exit(255);
+    }
     if (pid < 0) return -1;
     int status = 0;
     if (!ReapChild(pid, std::chrono::milliseconds(limitMs), &status)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The targets of a process's descriptors above the standard three.
-std::vector<std::string> OpenBeyondStandard(pid_t pid) {
-    std::vector<std::string> targets;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
-        if (std::stoi(entry.path().filename().string()) <= 2) continue;
-        std::error_code ec;
-        targets.push_back(std::filesystem::read_symlink(entry.path(), ec).string());
-    }
-    return targets;
 }
 
 // Waits up to 3 s for a process that need not be this one's child to end:
@@ -429,7 +429,7 @@ TEST_F(PictureDecoder, TheServerKeepsNoFileOfTheEditorOpen) {
     ASSERT_TRUE(Decode(dir.File("held.png"), picture));
     const pid_t server = PictureDecoderServerPid();
     ASSERT_GT(server, 0);
-    const std::vector<std::string> open = OpenBeyondStandard(server);
+    const std::vector<std::string> open = PictureDecoderOpenFiles(server);
     close(marker);
     ASSERT_FALSE(open.empty());
     for (const std::string& target : open) EXPECT_EQ(target.rfind("socket:", 0), 0u) << target;
@@ -699,25 +699,17 @@ TEST_F(PictureDecoder, WithoutCloseRangeNothingOfTheEditorIsHeld) {
         if (marker < 0 || !Decode(good, picture) || picture.GetWidth() != 6) return 1;
         const pid_t spare = PictureDecoderSparePid();
         if (spare <= 0) return 2;
-        // A spare just forked still holds what the server held until it has
-        // closed it one by one: what is still held after a while is kept.
-        auto holding = [&] {
-            for (pid_t holder : {pid_t(PictureDecoderServerPid()), spare})
-                for (const std::string& target : OpenBeyondStandard(holder))
-                    if (target.rfind("socket:", 0) != 0 &&
-                        target != "/proc/" + std::to_string(holder) + "/fd")
-                        return holder == spare ? 4 : 3;
-            return 0;
-        };
-        const auto until = Clock::now() + std::chrono::seconds(2);
-        int held = holding();
-        while (held != 0 && Clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            held = holding();
+        // The spare answers only once it has closed what it inherited.
+        for (pid_t holder : {pid_t(PictureDecoderServerPid()), spare}) {
+            const std::vector<std::string> open = PictureDecoderOpenFiles(holder);
+            if (open.empty()) return 5;
+            for (const std::string& target : open)
+                if (target.rfind("socket:", 0) != 0) return holder == spare ? 4 : 3;
         }
-        return held;
+        return 0;
     });
-    EXPECT_EQ(code, 0) << "1: no picture, 2: no spare, 3: the server holds a file, 4: the spare does";
+    EXPECT_EQ(code, 0) << "1: no picture, 2: no spare, 3: the server holds a file, 4: the spare does, "
+                          "5: one of them did not answer";
 }
 
 // A child that cannot set its limits does not decode, while the server

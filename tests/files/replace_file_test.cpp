@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "files/regular_file.h"
 #include "graphic/graphic.h"
 #include "support/ordinary_user.h"
 #include "support/report_capture.h"
@@ -342,14 +343,27 @@ TEST_F(ReplaceFileTest, EveryWriterSavesInPlaceWhereNoNewFileMayGo) {
 // temporary file is left.
 TEST_F(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
     constexpr rlim_t Limit = 1000;  // below every writer's file of a screen
-    const std::vector<uint8_t> old = {'o', 'l', 'd', 0, 0xFF, '\n'};
+    const std::vector<uint8_t> small = {'o', 'l', 'd', 0, 0xFF, '\n'};
+    // Longer than the limit and than every writer's file: written in place,
+    // the new contents would fit in the old file's blocks and stop at the
+    // limit, part-way through.
+    std::vector<uint8_t> large(256 * 1024);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = uint8_t(i * 7 + 3);
     struct Route {
         const char* folder;
         bool secondName;
+        const std::vector<uint8_t>& old;
     };
-    for (const Route& route : {Route{"replaced", false}, Route{"in-place", true}}) {
+    const Route routes[] = {
+        {"replaced", false, small},
+        {"in-place", true, small},
+        {"replaced-larger-than-the-limit", false, large},
+        {"in-place-larger-than-the-limit", true, large},
+    };
+    for (const Route& route : routes) {
         SCOPED_TRACE(route.folder);
         const std::string folder = route.folder;
+        const std::vector<uint8_t>& old = route.old;
         fs::create_directory(dir.File(folder));
         for (const Writer& w : Writers()) {
             const std::string name = folder + "/" + w.fileName;
@@ -383,9 +397,9 @@ TEST_F(ReplaceFileTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
         EXPECT_EQ(wrong, "");
         for (const Writer& w : Writers()) {
             const std::string name = folder + "/" + w.fileName;
-            EXPECT_EQ(dir.Read(name), old) << name;
+            EXPECT_TRUE(dir.Read(name) == old) << name;
             if (route.secondName) {
-                EXPECT_EQ(dir.Read(name + ".also"), old) << name;
+                EXPECT_TRUE(dir.Read(name + ".also") == old) << name;
             }
         }
         EXPECT_EQ(Entries(dir.File(folder)), before);
@@ -566,11 +580,12 @@ TEST_F(ReplaceFileTest, AFullFileSystemKeepsEveryFileAsItWas) {
     EXPECT_EQ(result, "");
 }
 
-// As an ordinary user, over the saver's own file in the saver's folder (the
-// case that goes by rename without attributes): an ACL entry for another
-// user and a user attribute stay as they were, and nobody gains a right to
-// the file, not even where the folder's default ACL would give a new file
-// one. Such files are written in place.
+// As an ordinary user, over the saver's own file in the saver's folder: an
+// ACL entry for another user and user attributes are carried onto the new
+// file, which takes the old one's place by rename, and nobody gains a right
+// to the file, not even where the folder's default ACL would give a new file
+// one. A save that fails part-way (past a file size limit) leaves the old
+// file byte for byte as it was, attributes and all, with nothing beside it.
 TEST_F(ReplaceFileTest, ASaveKeepsTheFilesAclAndAttributes) {
     struct Case {
         const char* name;
@@ -582,27 +597,44 @@ TEST_F(ReplaceFileTest, ASaveKeepsTheFilesAclAndAttributes) {
     const std::string daemonMayWrite = Acl(
         {{UserObj, 6, NoId}, {NamedUser, 6, Daemon}, {GroupObj, 4, NoId}, {Mask, 6, NoId}, {Other, 4, NoId}});
     const Case cases[] = {
-        {"an ACL entry and a user attribute",
-         {{"system.posix_acl_access", daemonMayWrite}, {"user.note", "kept"}},
+        {"an ACL entry and user attributes",
+         {{"system.posix_acl_access", daemonMayWrite},
+          {"user.note", "kept"},
+          {"user.xdg.origin.url", "https://example.org/a.brx"}},
          ""},
         {"a user attribute alone", {{"user.note", std::string("kept\0\xFF", 6)}}, ""},
         {"no attribute, in a folder whose default ACL names another user", {}, daemonMayWrite},
+        {"an ACL entry, in a folder whose default ACL names another user",
+         {{"system.posix_acl_access", daemonMayWrite}},
+         Acl({{UserObj, 7, NoId},
+              {NamedUser, 7, 2},
+              {GroupObj, 5, NoId},
+              {Mask, 7, NoId},
+              {Other, 5, NoId}})},
     };
+    constexpr rlim_t Limit = 4096;
+    // Both longer than the limit: in place, the first bytes would be the new ones.
+    std::string old(16 * 1024, '\0'), failing(12 * 1024, '\0');
+    for (size_t i = 0; i < old.size(); ++i) old[i] = char(i * 7 + 3);
+    for (size_t i = 0; i < failing.size(); ++i) failing[i] = char(i * 13 + 1);
     const std::string saved = "new contents";
     int folderNumber = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string folder = dir.File("acl" + std::to_string(++folderNumber));
-        const std::string file = folder + "/a.brx";
+        const std::string name = "acl" + std::to_string(++folderNumber);
+        const std::string folder = dir.File(name), file = folder + "/a.brx";
         fs::create_directory(folder);
-        dir.Write("acl" + std::to_string(folderNumber) + "/a.brx", std::string("old contents"));
-        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
-        for (const auto& [name, value] : c.fileAttributes)
-            if (setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0) != 0)
-                GTEST_SKIP() << "this file system takes no " << name << ": " << std::strerror(errno);
         if (!c.folderDefault.empty() && setxattr(folder.c_str(), "system.posix_acl_default",
                                                  c.folderDefault.data(), c.folderDefault.size(), 0) != 0)
             GTEST_SKIP() << "this file system takes no default ACL: " << std::strerror(errno);
+        dir.Write(name + "/a.brx", old);
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+        if (!c.folderDefault.empty()) {
+            ASSERT_EQ(removexattr(file.c_str(), "system.posix_acl_access"), 0);
+        }
+        for (const auto& [attribute, value] : c.fileAttributes)
+            if (setxattr(file.c_str(), attribute.c_str(), value.data(), value.size(), 0) != 0)
+                GTEST_SKIP() << "this file system takes no " << attribute << ": " << std::strerror(errno);
         ASSERT_EQ(chown(file.c_str(), SaverUid(), SaverGid()), 0);
         ASSERT_EQ(chown(folder.c_str(), SaverUid(), SaverGid()), 0);
         const std::map<std::string, std::string> before = AttributesOf(file);
@@ -610,12 +642,111 @@ TEST_F(ReplaceFileTest, ASaveKeepsTheFilesAclAndAttributes) {
         const FileState state = StateOf(file);
         const std::set<std::string> entries = Entries(folder);
 
-        EXPECT_EQ(ReplaceAsSaver(file, saved), "");
-        EXPECT_EQ(dir.ReadText("acl" + std::to_string(folderNumber) + "/a.brx"), saved);
+        EXPECT_EQ(InChild([&] {
+                      if (!BecomeSaver()) return std::string("cannot become the saver");
+                      signal(SIGXFSZ, SIG_IGN);
+                      const rlimit limit{Limit, Limit};
+                      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+                      return ReplaceFile(file, failing.data(), failing.size())
+                                 ? std::string("claimed success past the limit")
+                                 : std::string();
+                  }),
+                  "");
+        EXPECT_TRUE(SameBytes(dir.ReadText(name + "/a.brx"), old));
         EXPECT_EQ(AttributesOf(file), before);
-        EXPECT_EQ(StateOf(file), state);  // the mode, which shows the ACL's mask, too
+        EXPECT_EQ(StateOf(file), state);
+        EXPECT_EQ(Entries(folder), entries);
+
+        EXPECT_EQ(ReplaceAsSaver(file, saved), "");
+        EXPECT_EQ(dir.ReadText(name + "/a.brx"), saved);
+        EXPECT_EQ(AttributesOf(file), before);
+        FileState after = StateOf(file);
+        EXPECT_NE(after.inode, state.inode) << "not replaced by a renamed file";
+        after.inode = state.inode;
+        EXPECT_EQ(after, state);  // the mode, which shows the ACL's mask, too
         EXPECT_EQ(Entries(folder), entries);
     }
+}
+
+// Links in a sticky folder that everyone may write (as /tmp): the saver
+// follows its own and the folder owner's, as everywhere, but not one that
+// another user planted there to reach the saver's files, whether it points
+// at a file that exists or at one still to be made. Such a save or append
+// fails with the usual message and touches nothing. Outside such a folder,
+// another user's link is followed as before.
+TEST_F(ReplaceFileTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+    if (!OtherUserAvailable()) GTEST_SKIP() << "links of another user take root to make";
+    const std::string shared = dir.File("shared"), open = dir.File("open"), home = dir.File("home");
+    for (const std::string& folder : {shared, open, home}) fs::create_directory(folder);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    ASSERT_EQ(chown(home.c_str(), SaverUid(), SaverGid()), 0);
+    const std::string old = "the saver's own";
+    for (const char* name : {"victim.brx", "profile", "own.brx", "own.asm", "open.brx", "root.brx"}) {
+        dir.Write(std::string("home/") + name, old);
+        ASSERT_EQ(chown(dir.File(std::string("home/") + name).c_str(), SaverUid(), SaverGid()), 0);
+    }
+    enum Owner { Planter, Saver, Root };
+    struct Link {
+        const char* name;  // in shared unless it says otherwise
+        std::string target;
+        Owner owner;
+        bool append;  // an appending data export, else a save
+        bool followed;
+    };
+    const Link links[] = {
+        {"x.brx", home + "/victim.brx", Planter, false, false},
+        {"later.brx", home + "/made.brx", Planter, false, false},
+        {"out.asm", home + "/profile", Planter, true, false},
+        {"new.asm", home + "/made.asm", Planter, true, false},
+        {"mine.brx", home + "/own.brx", Saver, false, true},
+        {"mine.asm", home + "/own.asm", Saver, true, true},
+        {"mine-later.asm", home + "/own-later.asm", Saver, true, true},
+        {"chain.brx", shared + "/x.brx", Saver, false, false},  // the saver's, on to a planted one
+        {"root.brx", home + "/root.brx", Root, false, true},    // the folder owner's
+        {"../open/open.brx", home + "/open.brx", Planter, false, true},
+    };
+    for (const Link& l : links) {
+        const std::string path = shared + "/" + l.name;
+        fs::create_symlink(l.target, path);
+        const uid_t uid = l.owner == Planter ? Daemon : l.owner == Saver ? SaverUid() : 0;
+        const gid_t gid = l.owner == Planter ? Daemon : l.owner == Saver ? SaverGid() : 0;
+        ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path;
+    }
+    const std::set<std::string> sharedBefore = Entries(shared), openBefore = Entries(open);
+
+    EXPECT_EQ(InChild([&] {
+                  if (!BecomeSaver()) return std::string("cannot become the saver");
+                  std::unique_ptr<Graphic> g = Screen();
+                  std::string wrong;
+                  for (const Link& l : links) {
+                      const std::string path = shared + "/" + l.name;
+                      ReportCapture reports;
+                      const bool done = l.append ? g->ExportData(path, 0, 0, 1, 2, 3, 4, 0, 0,
+                                                                 /*appendFile*/ 1, 0, 0, 0, 0, 0, 0)
+                                                 : g->SaveToFile(path);
+                      if (done != l.followed) wrong += path + (done ? " was written; " : " failed; ");
+                      const std::vector<std::string> want =
+                          l.followed ? std::vector<std::string>{}
+                                     : std::vector<std::string>{"Saving " + path + " failed!"};
+                      std::vector<std::string> got;
+                      for (const auto& m : reports.messages) got.push_back(m.text);
+                      if (got != want) wrong += path + " reported otherwise; ";
+                  }
+                  return wrong;
+              }),
+              "");
+    for (const char* name : {"victim.brx", "profile"})
+        EXPECT_TRUE(SameBytes(dir.ReadText(std::string("home/") + name), old)) << name;
+    for (const char* name : {"own.brx", "root.brx", "open.brx"})
+        EXPECT_FALSE(SameBytes(dir.ReadText(std::string("home/") + name), old))
+            << name << " was not saved through the link";
+    EXPECT_GT(dir.ReadText("home/own.asm").size(), old.size()) << "the saver's own link took no append";
+    EXPECT_EQ(Entries(home), (std::set<std::string>{"victim.brx", "profile", "own.brx", "own.asm",
+                                                    "own-later.asm", "open.brx", "root.brx"}));
+    EXPECT_EQ(Entries(shared), sharedBefore);
+    EXPECT_EQ(Entries(open), openBefore);
+    for (const Link& l : links) EXPECT_TRUE(fs::is_symlink(shared + "/" + l.name)) << l.name;
 }
 
 // A file mounted onto another name, as containers and sandboxes mount

@@ -3,7 +3,7 @@
 // compared byte for byte with what the same actions must give.
 //   user_check SCENARIO BUILD_DIR SOURCE_DIR
 // (draw, fill-paste, frames, quit, focus, colour-keys, keys-fr, keys-de,
-// server-start)
+// server-start, size-limit)
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -117,7 +118,12 @@ std::vector<std::pair<int, int>> FindOpaquePicture(const Screenshot& shot, const
 // One run of the program in a folder of its own, with its settings file.
 class Session {
 public:
-    Session(const std::string& build, const std::string& source, const std::string& settings)
+    // files are put into the folder and named to the program, which runs
+    // under a file size limit of fileSizeLimit bytes when one is given; the
+    // window is then titled after the last one.
+    Session(const std::string& build, const std::string& source, const std::string& settings,
+            const std::map<std::string, std::vector<uint8_t>>& files = {},
+            rlim_t fileSizeLimit = RLIM_INFINITY)
         : sourceDir(source) {
         char pattern[] = "/tmp/outside-XXXXXX";
         Check(mkdtemp(pattern) != nullptr, "no temporary folder");
@@ -125,9 +131,16 @@ public:
         Check(x.Ok(), "no X display");
         fs::create_symlink(fs::absolute(build + "/orvel"), dir + "/orvel");
         std::ofstream(dir + "/Brixelo.ini") << "; outside check\n" << settings;
+        std::vector<std::string> command = {dir + "/orvel"};
+        for (const auto& [name, bytes] : files) {
+            std::ofstream(dir + "/" + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            command.push_back(dir + "/" + name);
+        }
         StartWindowManager();
-        app = x.Start({dir + "/orvel"});
-        Check(x.WaitWindow(MainTitle, WindowWait) != 0, "the main window did not appear");
+        app = x.Start(command, fileSizeLimit);
+        const std::string title = files.empty() ? MainTitle : fs::path(command.back()).stem().string();
+        Check(x.WaitWindow(title, WindowWait) != 0, "the main window did not appear");
     }
     ~Session() {
         if (!keep) fs::remove_all(dir);
@@ -674,6 +687,49 @@ void ServerStart(const std::string& build, const std::string& source) {
     Check(code == 0, "the editor ended with status " + std::to_string(code));
 }
 
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Started under a file size limit below its file's length, as from a shell
+// after "ulimit -f", the program is given a drawn pixel and Fast Save. The
+// save fails with its message instead of the limit's signal ending the
+// editor: the file stays as it was with nothing beside it, and the graphic
+// is still modified, so Quit asks.
+void SizeLimit(const std::string& build, const std::string& source) {
+    ModelFrame f(16, 16);
+    for (int i = 0; i < 16; ++i) f.Put(i, i, true);
+    const std::vector<uint8_t> old = NativeBytes({f});
+    Session s(build, source, QuitSettings, {{"limited.brx", old}}, rlim_t(old.size() / 2));
+    s.Locate(f, "the file named to the program");
+    s.x.Key("1");
+    s.Click(12, 3, 1), f.Put(12, 3, true);
+    s.ExpectCanvas(f, "after one pixel");
+    const std::set<std::string> entries = Entries(s.dir);
+    s.x.Key("ctrl+s");
+    int code = -1;
+    if (s.x.WaitWindow("Warning", WindowWait) == 0) {
+        const bool ended = s.x.Exited(s.app, &code);
+        Check(false,
+              ended ? "the save past the size limit ended the editor (status " + std::to_string(code) + ")"
+                    : "the save past the size limit gave no message");
+    }
+    s.x.Key("Return");
+    Check(s.x.WaitWindowGone("Warning", WindowWait), "Enter did not close the message");
+    s.x.Settle(300);
+    Check(!s.x.Exited(s.app, &code), "the editor ended after the failed save");
+    CheckBytes(ReadFile(s.dir + "/limited.brx"), old, "limited.brx after the failed save");
+    Check(Entries(s.dir) == entries, "the failed save left a file beside limited.brx");
+    s.ExpectCanvas(f, "after the failed save");
+    s.x.Key("ctrl+q");
+    Check(s.x.WaitWindow("Warning", WindowWait) != 0, "Quit after the failed save gave no warning");
+    s.x.Key("Return");
+    Check(s.x.WaitExit(s.app, WindowWait, &code), "Enter on the warning did not quit");
+    Check(code == 0, "the program ended with status " + std::to_string(code));
+}
+
 int Run(const std::vector<std::string>& argv) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -744,15 +800,20 @@ int main(int argc, char** argv) {
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxXPMHandler);
     if (argc != 4) {
-        std::fprintf(
-            stderr,
-            "usage: user_check draw|fill-paste|frames|quit|focus|colour-keys|keys-fr|keys-de|server-start "
-            "BUILD_DIR SOURCE_DIR\n");
+        std::fprintf(stderr,
+                     "usage: user_check "
+                     "draw|fill-paste|frames|quit|focus|colour-keys|keys-fr|keys-de|server-start|size-limit "
+                     "BUILD_DIR SOURCE_DIR\n");
         return 2;
     }
-    if (std::string(argv[1]) == "server-start") {
+    // Scenarios that start the program their own way.
+    const std::map<std::string, std::function<void(const std::string&, const std::string&)>> ownStarts = {
+        {"server-start", ServerStart},
+        {"size-limit", SizeLimit},
+    };
+    if (const auto own = ownStarts.find(argv[1]); own != ownStarts.end()) {
         try {
-            ServerStart(argv[2], argv[3]);
+            own->second(argv[2], argv[3]);
         } catch (const Failure& failure) {
             std::fprintf(stderr, "%s: %s\n", argv[1], failure.what.c_str());
             return 1;

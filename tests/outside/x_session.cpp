@@ -58,9 +58,11 @@ XSession::~XSession() {
     if (display) XCloseDisplay(display);
 }
 
-pid_t XSession::Start(const std::vector<std::string>& argv) {
+pid_t XSession::Start(const std::vector<std::string>& argv, rlim_t fileSizeLimit) {
     const pid_t pid = fork();
     if (pid == 0) {
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -3,6 +3,7 @@
 // their windows by title, presses keys and mouse buttons through XTest and
 // reads the screen back. Every wait polls with a deadline.
 #include <X11/Xlib.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -27,9 +28,10 @@ public:
 
     bool Ok() const { return display != nullptr; }
 
-    // Starts argv[0] with the other arguments; the process is killed when
-    // the session ends unless it has exited.
-    pid_t Start(const std::vector<std::string>& argv);
+    // Starts argv[0] with the other arguments, under a file size limit of
+    // fileSizeLimit bytes when one is given; the process is killed when the
+    // session ends unless it has exited.
+    pid_t Start(const std::vector<std::string>& argv, rlim_t fileSizeLimit = RLIM_INFINITY);
     // True once the process has exited (reaped here); exitCode receives its status.
     bool Exited(pid_t pid, int* exitCode = nullptr);
     bool WaitExit(pid_t pid, double seconds, int* exitCode = nullptr);

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -84,7 +85,16 @@ std::string InChild(const std::function<std::string()>& body, int seconds) {
     }
     if (child == 0) {
         close(pipeEnds[0]);
-        const std::string text = body();
+        // What body throws is its failure: the copy must not return into
+        // the tests and run them on, its text then empty as if all went well.
+        std::string text;
+        try {
+            text = body();
+        } catch (const std::exception& e) {
+            text = std::string("the child threw: ") + e.what();
+        } catch (...) {
+            text = "the child threw";
+        }
         size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = write(pipeEnds[1], text.data() + done, text.size() - done);

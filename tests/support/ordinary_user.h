@@ -20,8 +20,8 @@ bool OtherUserAvailable();
 bool BecomeSaver();
 
 // Runs body in a forked child and gives back what it returned: empty for
-// success, else what went wrong. A child that crashes, or takes longer than
-// seconds (it is then killed), gives that as its text.
+// success, else what went wrong. A child that crashes or throws, or takes
+// longer than seconds (it is then killed), gives that as its text.
 std::string InChild(const std::function<std::string()>& body, int seconds = 30);
 
 // In the child: a mount namespace of its own, so that what it mounts at
