@@ -112,18 +112,24 @@ void CloseDescriptorsFrom(int first) {
     CloseDescriptorsOneByOne(first);
 }
 
+bool ListDescriptors(int first, const char* listFolder, std::vector<int>& open) {
+    DIR* dir = opendir(listFolder);
+    if (!dir) return false;
+    const int own = dirfd(dir);
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && fd >= first && fd != own && fd <= INT_MAX)
+            open.push_back(int(fd));
+    }
+    closedir(dir);
+    return true;
+}
+
 void CloseDescriptorsOneByOne(int first, const char* listFolder) {
-    if (DIR* dir = opendir(listFolder)) {
-        // Collected first: closing while the folder is read would change it.
-        std::vector<int> open;
-        const int own = dirfd(dir);
-        while (dirent* entry = readdir(dir)) {
-            char* end = nullptr;
-            const long fd = std::strtol(entry->d_name, &end, 10);
-            if (end != entry->d_name && *end == '\0' && fd >= first && fd != own && fd <= INT_MAX)
-                open.push_back(int(fd));
-        }
-        closedir(dir);
+    // Collected first: closing while the folder is read would change it.
+    std::vector<int> open;
+    if (ListDescriptors(first, listFolder, open)) {
         for (int fd : open) close(fd);
         return;
     }

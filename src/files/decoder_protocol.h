@@ -78,6 +78,9 @@ void CloseDescriptorsFrom(int first);
 // The one-by-one route: the descriptors listed in listFolder, or without a
 // list every number up to the soft limit of open files.
 void CloseDescriptorsOneByOne(int first, const char* listFolder = "/proc/self/fd");
+// The open descriptors from first up, as listFolder lists them (the one that
+// reads it left out); false when the folder cannot be read.
+bool ListDescriptors(int first, const char* listFolder, std::vector<int>& open);
 
 // Ends the process and collects it; its wait status.
 int KillAndReap(pid_t pid);

@@ -3,7 +3,6 @@
 // hands each request on to it, keeps the picture's time and tells the
 // editor how the child ended. The child fits the picture into the box the
 // request names and writes only that to the editor's pipe.
-#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -184,19 +183,16 @@ void PrepareMemory(int fromServer) {
 // ended by a zero byte, written to out (itself left out). Only the process
 // itself may read them: it is not dumpable, so its /proc folder is root's.
 void ListOwnDescriptors(int out) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return;
+    std::vector<int> open;
+    if (!ListDescriptors(3, "/proc/self/fd", open)) return;
     std::string list;
-    while (dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || fd <= 2 || fd == dirfd(dir) || fd == out) continue;
+    for (int fd : open) {
+        if (fd == out) continue;
         char target[PATH_MAX];
-        const ssize_t n = readlinkat(dirfd(dir), entry->d_name, target, sizeof target);
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
         list.append(target, size_t(std::max<ssize_t>(n, 0)));
         list += '\0';
     }
-    closedir(dir);
     WriteAll(out, list.data(), list.size());
 }
 

@@ -57,9 +57,17 @@ bool ReadAttributeBytes(const AttributeCall& call, std::string& bytes) {
     return false;
 }
 
-// Every extended attribute that the saver can see, by name: an ACL is one,
-// and so is the security label that some systems give every file. None on
-// a file system without them; false when they cannot be read.
+// The kernel keeps these from the file's contents and its other attributes
+// (a measured hash and a signature over them): every file gets its own,
+// so they are neither carried over nor compared.
+bool KernelKept(const char* name) {
+    return std::strcmp(name, "security.ima") == 0 || std::strcmp(name, "security.evm") == 0;
+}
+
+// Every extended attribute that the saver can see and that goes with the
+// file, by name: an ACL is one, and so is the security label that some
+// systems give every file. None on a file system without them; false when
+// they cannot be read.
 bool ReadAttributes(const AttributeCall& list, const std::function<ssize_t(const char*, char*, size_t)>& get,
                     Attributes& attributes) {
     std::string names;
@@ -67,6 +75,7 @@ bool ReadAttributes(const AttributeCall& list, const std::function<ssize_t(const
     // The names follow each other, each ended by a NUL.
     for (const char* name = names.c_str(); name < names.c_str() + names.size();
          name += std::strlen(name) + 1) {
+        if (KernelKept(name)) continue;
         std::string value;
         if (!ReadAttributeBytes([&](char* b, size_t n) { return get(name, b, n); }, value)) {
             if (errno == ENODATA) continue;  // removed meanwhile
@@ -87,13 +96,6 @@ bool AttributesOf(int fd, Attributes& attributes) {
     return ReadAttributes([&](char* b, size_t n) { return flistxattr(fd, b, n); },
                           [&](const char* name, char* b, size_t n) { return fgetxattr(fd, name, b, n); },
                           attributes);
-}
-
-// The kernel keeps these from the file's contents and its other attributes
-// (a measured hash and a signature over them): every file gets its own,
-// so they are neither carried over nor compared.
-void DropKernelKept(Attributes& attributes) {
-    for (const char* name : {"security.ima", "security.evm"}) attributes.erase(name);
 }
 
 // A write past the file size limit stops there with the bytes before it
@@ -177,8 +179,6 @@ bool ReplacementFile::TakeOver() {
 bool ReplacementFile::CarryAttributes() {
     Attributes old, made;
     if (!AttributesOf(target_, old) || !AttributesOf(fd_, made)) return false;
-    DropKernelKept(old);
-    DropKernelKept(made);
     if (old == made) return true;
     for (const auto& entry : made)
         if (old.count(entry.first) == 0) fremovexattr(fd_, entry.first.c_str());
@@ -190,9 +190,7 @@ bool ReplacementFile::CarryAttributes() {
     // An ACL set or taken away leaves its mask in the group's bits: the old
     // bits go back, and with them the old mask.
     made.clear();
-    if (fchmod(fd_, old_.st_mode & PermissionBits) != 0 || !AttributesOf(fd_, made)) return false;
-    DropKernelKept(made);
-    return old == made;
+    return fchmod(fd_, old_.st_mode & PermissionBits) == 0 && AttributesOf(fd_, made) && old == made;
 }
 
 bool ReplacementFile::OpenInPlace() {

@@ -160,6 +160,21 @@ std::string ReplaceAsSaver(const std::string& path, const std::string& contents)
     });
 }
 
+// contents saved over path by the ordinary user under a file size limit of
+// limit bytes, in a child (the signal ignored, as the editor does): empty
+// when the save failed, as it must, else what went wrong.
+std::string FailAsSaverPast(rlim_t limit, const std::string& path, const std::string& contents) {
+    return InChild([&] {
+        if (!BecomeSaver()) return std::string("cannot become the saver");
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit both{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &both) != 0) return std::string("no file size limit");
+        return ReplaceFile(path, contents.data(), contents.size())
+                   ? std::string("claimed success past the size limit")
+                   : std::string();
+    });
+}
+
 class ReplaceFileTest : public ::testing::Test {
 protected:
     void SetUp() override { EnsureImageHandlers(); }
@@ -455,16 +470,7 @@ TEST_F(ReplaceFileTest, ASaveKeepsTheFileWhatItWas) {
         };
 
         // The full disk first: the file as it was, to the byte and the length.
-        EXPECT_EQ(InChild([&] {
-                      if (!BecomeSaver()) return std::string("cannot become the saver");
-                      signal(SIGXFSZ, SIG_IGN);
-                      const rlimit limit{4096, 4096};
-                      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
-                      return ReplaceFile(file, big.data(), big.size())
-                                 ? std::string("claimed success on a full disk")
-                                 : std::string();
-                  }),
-                  "");
+        EXPECT_EQ(FailAsSaverPast(4096, file, big), "");
         EXPECT_TRUE(SameBytes(contents(file), old));
         if (c.secondName) {
             EXPECT_TRUE(SameBytes(contents(second), old));
@@ -642,16 +648,7 @@ TEST_F(ReplaceFileTest, ASaveKeepsTheFilesAclAndAttributes) {
         const FileState state = StateOf(file);
         const std::set<std::string> entries = Entries(folder);
 
-        EXPECT_EQ(InChild([&] {
-                      if (!BecomeSaver()) return std::string("cannot become the saver");
-                      signal(SIGXFSZ, SIG_IGN);
-                      const rlimit limit{Limit, Limit};
-                      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
-                      return ReplaceFile(file, failing.data(), failing.size())
-                                 ? std::string("claimed success past the limit")
-                                 : std::string();
-                  }),
-                  "");
+        EXPECT_EQ(FailAsSaverPast(Limit, file, failing), "");
         EXPECT_TRUE(SameBytes(dir.ReadText(name + "/a.brx"), old));
         EXPECT_EQ(AttributesOf(file), before);
         EXPECT_EQ(StateOf(file), state);
