@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <random>
 
+#include "decoder/picture_decoder.h"
+#include "decoder/picture_fit.h"
 #include "files/colour_reduction.h"
-#include "files/picture_decoder.h"
-#include "files/picture_fit.h"
 #include "graphic/graphic.h"
 
 namespace {

@@ -5,11 +5,12 @@
 
 #include <cstdio>
 
-#include "files/export_file.h"
 #include "files/export_stream.h"
 #include "files/export_summary.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
+#include "storage/export_file.h"
+#include "storage/report.h"
 
 const std::array<AssemblerSyntax, 8> assemblerSyntaxes = {{
     {nullptr, "\tDEFB\t", "", false, 3, 8, true, 0},
@@ -55,7 +56,7 @@ bool Graphic::ExportAsmSource(const std::string& path, int dataOutputted, int so
                               int attrMask, int attrMaskByte, int interleave, int z88dkSize,
                               int noLabel) const {
     if (!StreamableGraphic(*this)) {
-        ReportExportFailure(path);
+        ReportSaveFailure(path);
         return false;
     }
     const AssemblerSyntax& syntax = SyntaxFor(asmType);

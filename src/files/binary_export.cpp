@@ -1,10 +1,11 @@
 // The export entry that picks the writer by the file name, and the BIN writer.
 #include <cctype>
 
-#include "files/export_file.h"
 #include "files/export_stream.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
+#include "storage/export_file.h"
+#include "storage/report.h"
 
 bool Graphic::ExportData(const std::string& path, int dataOutputted, int sort0, int sort1, int sort2,
                          int sort3, int sort4, int maskFirst, int asmType, int appendFile, int zigZag,
@@ -25,7 +26,7 @@ bool Graphic::ExportBinary(const std::string& path, int dataOutputted, int sort0
                            int sort3, int sort4, int maskFirst, int appendFile, int zigZag, int attrMask,
                            int attrMaskByte, int interleave, int z88dkSize) const {
     if (!StreamableGraphic(*this)) {
-        ReportExportFailure(path);
+        ReportSaveFailure(path);
         return false;
     }
     const std::vector<uint8_t> data =

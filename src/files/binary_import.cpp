@@ -1,10 +1,10 @@
 // Binary import: a raw file laid out as the BIN export of the same options
 // is read back into the graphic's pixels and frame attributes.
 #include "files/export_stream.h"
-#include "files/regular_file.h"
-#include "files/report.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
+#include "storage/regular_file.h"
+#include "storage/report.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 // of unsigned chars holding the export stream.
 #include <cstring>
 
-#include "files/export_file.h"
 #include "files/export_stream.h"
 #include "files/export_summary.h"
 #include "graphic/graphic.h"
+#include "storage/export_file.h"
+#include "storage/report.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool Graphic::ExportCSource(const std::string& path, int dataOutputted, int sort
                             int sort3, int sort4, int maskFirst, int appendFile, int zigZag, int attrMask,
                             int attrMaskByte, int interleave, int z88dkSize) const {
     if (!StreamableGraphic(*this)) {
-        ReportExportFailure(path);
+        ReportSaveFailure(path);
         return false;
     }
     const StreamOptions options = MakeStreamOptions(dataOutputted, sort0, sort1, sort2, sort3, sort4,

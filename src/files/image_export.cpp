@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "files/loader.h"
-#include "files/replace_file.h"
+#include "files/file_names.h"
 #include "graphic/graphic.h"
 #include "graphic/palette.h"
+#include "storage/replace_file.h"
+#include "storage/report.h"
 
 namespace {
 // The frame's own picture at one pixel per frame pixel. It is drawn afresh

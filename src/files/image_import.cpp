@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "decoder/picture_decoder.h"
 #include "files/colour_reduction.h"
-#include "files/loader.h"
-#include "files/picture_decoder.h"
-#include "files/regular_file.h"
-#include "files/report.h"
+#include "files/file_names.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
+#include "storage/regular_file.h"
+#include "storage/report.h"
 
 namespace {
 constexpr int FitWidth = 256, FitHeight = 192;

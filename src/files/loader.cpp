@@ -1,30 +1,11 @@
 // Opening a graphic from a file, and saving it back, by the file's kind.
-#include "files/loader.h"
-
-#include <cctype>
-
-#include "files/regular_file.h"
-#include "files/report.h"
+#include "files/file_names.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
+#include "storage/regular_file.h"
+#include "storage/report.h"
 
 namespace {
-constexpr size_t KindLength = 3;
-constexpr size_t ExtensionLength = 4;  // the dot and the kind
-
-// Position after the folder part, -1 + 1 = 0 when there is none.
-size_t FileNameStart(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-// The name from start to the end less the extension; a file name of fewer
-// than four characters has no extension to lose and is kept whole.
-std::string NameFrom(const std::string& path, size_t start) {
-    if (path.size() - FileNameStart(path) < ExtensionLength) return path.substr(start);
-    return path.substr(start, path.size() - ExtensionLength - start);
-}
-
 bool IsPictureKind(const std::string& kind) {
     static const char* const kinds[] = {"BMP", "GIF", "JPG", "PNG", "PCX", "TIF", "IFF", "XPM"};
     for (const char* k : kinds)
@@ -32,26 +13,6 @@ bool IsPictureKind(const std::string& kind) {
     return false;
 }
 }  // namespace
-
-std::string FileKind(const std::string& path) {
-    std::string kind = path.size() > KindLength ? path.substr(path.size() - KindLength) : path;
-    for (char& c : kind) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return kind;
-}
-
-std::string LoaderName(const std::string& path) {
-    const size_t start = FileNameStart(path);
-    // A lone separator at the very start is part of the name.
-    return NameFrom(path, start > 1 ? start : 0);
-}
-
-std::string WriterName(const std::string& path) { return NameFrom(path, FileNameStart(path)); }
-
-std::string InvalidFileText(const std::string& path) { return path + Tr(" is an invalid file!"); }
-
-void ReportSaveFailure(const std::string& path) {
-    Report(Tr("Saving ") + path + Tr(" failed!"), Tr("Warning!"));
-}
 
 void Graphic::LoadFromFile(const std::string& givenPath) {
     name.clear();

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "files/loader.h"
-#include "files/regular_file.h"
-#include "files/replace_file.h"
-#include "files/report.h"
+#include "files/file_names.h"
 #include "graphic/frame_limits.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
+#include "storage/regular_file.h"
+#include "storage/replace_file.h"
+#include "storage/report.h"
 
 namespace {
 constexpr size_t NativeHeaderBytes = 14;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/loader.h"
-#include "files/regular_file.h"
-#include "files/replace_file.h"
-#include "files/report.h"
+#include "files/file_names.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
+#include "storage/regular_file.h"
+#include "storage/replace_file.h"
+#include "storage/report.h"
 
 namespace {
 constexpr int ScreenFileBytes = 6912;

@@ -1,7 +1,7 @@
 #include "files/settings_file.h"
 
 #include "files/path_names.h"
-#include "files/regular_file.h"
+#include "storage/regular_file.h"
 
 namespace {
 constexpr char SettingsFileName[] = "Brixelo.ini";

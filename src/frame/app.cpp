@@ -2,11 +2,11 @@
 
 #include <wx/msgdlg.h>
 
-#include "files/picture_decoder.h"
-#include "files/report.h"
+#include "decoder/picture_decoder.h"
 #include "frame/command_line.h"
 #include "frame/display_text.h"
 #include "frame/the_frame.h"
+#include "storage/report.h"
 
 bool Brixelo::OnInit() {
     // The file layer reports through one function; here it becomes the

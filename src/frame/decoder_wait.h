@@ -1,7 +1,7 @@
 #pragma once
 // While a picture is decoded in its child, the windows keep repainting under
 // a busy cursor, and no input reaches the program.
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 
 // Connects the hold to the picture decoder; called once before any import.
 void InstallPictureDecoderWait();

@@ -8,13 +8,13 @@
 
 #include "canvas/canvas.h"
 #include "edit/frame_chain.h"
-#include "files/report.h"
 #include "frame/command_ids.h"
 #include "frame/dialog_keys.h"
 #include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "graphic/frame_limits.h"
 #include "graphic/translate.h"
+#include "storage/report.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 #include "frame/app.h"
 #include "frame/command_line.h"
 #include "frame/decoder_wait.h"

@@ -12,8 +12,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
-#include "files/loader.h"
-#include "files/report.h"
+#include "files/file_names.h"
 #include "frame/command_ids.h"
 #include "frame/decoder_wait.h"
 #include "frame/display_text.h"
@@ -21,6 +20,7 @@
 #include "graphic/palette.h"
 #include "graphic/render.h"
 #include "graphic/translate.h"
+#include "storage/report.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "files/loader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "files/file_names.h"
 #include "graphic/graphic.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"

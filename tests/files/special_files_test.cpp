@@ -10,9 +10,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "decoder/picture_decoder.h"
 #include "files/export_stream.h"
 #include "files/file_test_support.h"
-#include "files/picture_decoder.h"
 #include "files/settings_file.h"
 #include "graphic/graphic.h"
 #include "support/report_capture.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 #include "frame/frame_fixture.h"
 #include "support/fixtures.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 #include "frame/command_ids.h"
 #include "frame/decoder_wait.h"
 #include "frame/dialog_answers.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 #include "frame/command_ids.h"
 #include "frame/dialog_answers.h"
 #include "frame/frame_fixture.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "files/report.h"
 #include "graphic/graphic.h"
+#include "storage/report.h"
 
 namespace fuzz {
 

@@ -2,7 +2,7 @@
 // server (this binary started again), then reduced in this one.
 #include <cstdint>
 
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

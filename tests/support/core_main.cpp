@@ -2,7 +2,7 @@
 // again as its decoder server, which serves and ends before any test runs.
 #include <gtest/gtest.h>
 
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 
 int main(int argc, char** argv) {
     RunPictureDecoderIfAsked();

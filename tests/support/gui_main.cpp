@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 #include "frame/decoder_wait.h"
 #include "support/gui_harness.h"
 #include "support/modal_watch.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/report.h"
+#include "storage/report.h"
 
 struct ReportedMessage {
     std::string text;

@@ -1,4 +1,4 @@
-#include "files/replace_file.h"
+#include "storage/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-#include "files/regular_file.h"
+#include "storage/regular_file.h"
 
 namespace {
 constexpr int MaxNameTries = 100;

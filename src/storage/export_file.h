@@ -1,14 +1,13 @@
 #pragma once
 // Output of the data writers: text and bytes gathered in a buffer and
-// written to the file in large pieces, and one way to tell the user that the
-// file could not be written.
+// written to the file in large pieces.
 #include <sys/types.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
-#include "files/replace_file.h"
+#include "storage/replace_file.h"
 
 class ExportFile {
 public:
@@ -55,6 +54,3 @@ private:
     bool failed_ = false;
     std::string buffer_;
 };
-
-// The message of a data export that could not write its file.
-void ReportExportFailure(const std::string& path);

@@ -1,4 +1,4 @@
-#include "files/decoder_protocol.h"
+#include "decoder/decoder_protocol.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 // A server that is gone or does not answer in time is killed and started
 // again, and the picture is decoded once more with a time limit of its own:
 // only a picture that itself fails comes back as none.
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/decoder_protocol.h"
-#include "files/regular_file.h"
+#include "decoder/decoder_protocol.h"
+#include "storage/regular_file.h"
 
 using namespace decoder;
 

@@ -28,10 +28,10 @@
 #include <cstring>
 #include <string>
 
-#include "files/decoder_protocol.h"
-#include "files/picture_decoder.h"
-#include "files/picture_fit.h"
-#include "files/regular_file.h"
+#include "decoder/decoder_protocol.h"
+#include "decoder/picture_decoder.h"
+#include "decoder/picture_fit.h"
+#include "storage/regular_file.h"
 
 using namespace decoder;
 

@@ -1,5 +1,6 @@
 #pragma once
-// Name rules and reader choice shared by the graphic loader and the writers.
+// Name rules shared by the graphic loader and the readers and writers it
+// dispatches to.
 #include <string>
 
 // The last three characters of a path, upper-cased: the file's kind.
@@ -12,5 +13,3 @@ std::string WriterName(const std::string& path);
 
 // The message of a file that cannot be read as what its kind says.
 std::string InvalidFileText(const std::string& path);
-// The message of a save that could not create or write its file.
-void ReportSaveFailure(const std::string& path);

@@ -1,7 +1,7 @@
 // The readers' stream reads through the descriptor it opened: the very file
 // that was checked, whatever the name comes to mean, seeking and reading in
 // pieces of any size, and with no /proc to reach the descriptor by.
-#include "files/regular_file.h"
+#include "storage/regular_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -107,7 +107,8 @@ TEST(RegularFileStream, TheReadersNeedNoProc) {
     dir.Write("Brixelo.ini", std::string("Zoom=3;\nAutoZoom=1;\n"));
 
     const std::string result = InChild([&] {
-        if (!PrivateMounts("/proc") || mount("brixelo-test", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)
+        if (!PrivateMounts("/proc") ||
+            mount("brixelo-test", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)
             return std::string(NoMount);
         struct stat st;
         if (stat("/proc/self/fd", &st) == 0) return std::string("/proc/self/fd is still there");

@@ -3,7 +3,7 @@
 // back fitted, with exactly the pixels the framework decodes; the server
 // that runs the children survives them, is started again when it is gone or
 // silent, and takes one request at a time.
-#include "files/picture_decoder.h"
+#include "decoder/picture_decoder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -34,9 +34,9 @@
 #include <thread>
 #include <vector>
 
-#include "files/decoder_protocol.h"
+#include "decoder/decoder_protocol.h"
+#include "decoder/picture_fit.h"
 #include "files/file_test_support.h"
-#include "files/picture_fit.h"
 #include "graphic/graphic.h"
 #include "support/child_wait.h"
 #include "support/fixtures.h"

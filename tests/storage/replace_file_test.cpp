@@ -3,7 +3,7 @@
 // contents are written whole beside it and renamed over it where that keeps
 // it so, in place otherwise, and a write that fails for lack of space leaves
 // the old file as it was.
-#include "files/replace_file.h"
+#include "storage/replace_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "file_test_support.h"
-#include "files/regular_file.h"
+#include "files/file_test_support.h"
 #include "graphic/graphic.h"
+#include "storage/regular_file.h"
 #include "support/ordinary_user.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"

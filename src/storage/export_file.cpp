@@ -1,13 +1,12 @@
-#include "files/export_file.h"
+#include "storage/export_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "files/regular_file.h"
-#include "files/report.h"
-#include "graphic/translate.h"
+#include "storage/regular_file.h"
+#include "storage/report.h"
 
 ExportFile::ExportFile(const std::string& path, bool append) : path_(path) {
     if (append) {
@@ -67,7 +66,7 @@ bool ExportFile::Finish() {
         appended_ = -1;
     }
     if (failed_) {
-        ReportExportFailure(path_);
+        ReportSaveFailure(path_);
         return false;
     }
     return true;
@@ -77,8 +76,4 @@ bool ExportFile::RemoveMadeFile() {
     struct stat mine, named;
     return fstat(appended_, &mine) == 0 && stat(appendedName_.c_str(), &named) == 0 &&
            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino && unlink(appendedName_.c_str()) == 0;
-}
-
-void ReportExportFailure(const std::string& path) {
-    Report(Tr("Saving ") + path + Tr(" failed!"), Tr("Warning!"));
 }

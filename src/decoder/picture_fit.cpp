@@ -1,4 +1,4 @@
-#include "files/picture_fit.h"
+#include "decoder/picture_fit.h"
 
 FittedSize FitPicture(long long w, long long h, int boxWidth, int boxHeight) {
     if (w > boxWidth) {

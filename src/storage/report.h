@@ -10,3 +10,7 @@ void Report(const std::string& text, const std::string& caption);
 // Installs a handler and returns the one it replaces. Without one, messages
 // go to standard error.
 ReportHandler SetReportHandler(ReportHandler handler);
+
+// The message of a save or data export that could not write its file:
+// "Saving <path> failed!".
+void ReportSaveFailure(const std::string& path);

@@ -1,7 +1,9 @@
-#include "files/report.h"
+#include "storage/report.h"
 
 #include <cstdio>
 #include <utility>
+
+#include "graphic/translate.h"
 
 namespace {
 ReportHandler& Handler() {
@@ -18,3 +20,7 @@ void Report(const std::string& text, const std::string& caption) {
 }
 
 ReportHandler SetReportHandler(ReportHandler handler) { return std::exchange(Handler(), std::move(handler)); }
+
+void ReportSaveFailure(const std::string& path) {
+    Report(Tr("Saving ") + path + Tr(" failed!"), Tr("Warning!"));
+}
