@@ -7,14 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-struct Raster;
+#include "graphic/attribute.h"
 
-// Attribute byte: bits 0-2 ink, 3-5 paper, 6 bright, 7 flash.
-using Attribute = uint8_t;
+struct Raster;
 
 constexpr int CellBytes = 9;  // 8 pixel rows and the attribute
 constexpr int CellAttributeOffset = 8;
-constexpr Attribute NewCellAttribute = 0x38;  // paper white, ink black
+constexpr Attribute NewCellAttribute = MakeAttribute(0, 7);  // paper white, ink black
 constexpr int MaxPlaneSize = 2048;
 constexpr int ZoomBitmapCount = 3;  // the plane at zoom 1, 2 and 3
 
