@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "graphic/attribute.h"
+
 namespace {
 constexpr uint8_t Off = 28, On = 200, BrightOn = 248;
-constexpr int BrightHalf = 8;
+constexpr int BrightHalf = 8;  // importPalette index of the first bright colour
+constexpr int BaseColourCount = 8;
 constexpr int64_t NoSplit = std::numeric_limits<int64_t>::max();
+constexpr int64_t NoMixError = std::numeric_limits<int64_t>::max();
 }  // namespace
 
 const Rgb importPalette[ImportPaletteSize] = {
@@ -120,120 +124,194 @@ InkCounts SplitInkCount(const ChildSums& childSums, int inkCount, int capacity, 
     return counts;
 }
 
-Attribute QuantiseCell(const CellColours& pixels, uint8_t* cell) {
-    int hist[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    int highest = 0, dominantBase = 0, brightCount = 0;
-    int32_t errorSum = 0;
-    int32_t cellSum[3] = {0, 0, 0};
+namespace {
+
+// What one pass over the cell's pixels gathers for the decisions after it.
+struct CellTally {
+    int baseCounts[BaseColourCount] = {};  // pixels per base colour 0-7
+    int dominantBase = 0;                  // the most frequent base colour, the first to reach its count
+    int brightCount = 0;                   // pixels whose nearest colour is bright
+    int32_t errorSum = 0;                  // summed distances to the nearest colours
+    int32_t cellSum[3] = {};               // red, green, blue
     ChildSums quadrantSums{};
     ChildSums blockSums[4]{};  // per quadrant, its four blocks
+};
 
+CellTally TallyCell(const CellColours& pixels) {
+    CellTally tally;
+    int highestCount = 0;
     for (int p = 0; p < CellPixelCount; ++p) {
         const Rgb& c = pixels[p];
-        int32_t d = 0;
-        const int i = NearestImportColour(c, d);
-        const int base = i & 7;
-        if (++hist[base] > highest) {
-            ++highest;
-            dominantBase = base;
+        int32_t distance = 0;
+        const int index = NearestImportColour(c, distance);
+        const int base = index & 7;
+        if (++tally.baseCounts[base] > highestCount) {
+            ++highestCount;
+            tally.dominantBase = base;
         }
-        brightCount += i >> 3;
-        errorSum += d;
+        tally.brightCount += index >> 3;
+        tally.errorSum += distance;
 
         const int q = p >> 4, b = (p >> 2) & 3;
         const int32_t ch[3] = {c.r, c.g, c.b};
         for (int k = 0; k < 3; ++k) {
-            cellSum[k] += ch[k];
-            quadrantSums[k * 4 + q] += ch[k];
-            blockSums[q][k * 4 + b] += ch[k];
+            tally.cellSum[k] += ch[k];
+            tally.quadrantSums[k * 4 + q] += ch[k];
+            tally.blockSums[q][k * 4 + b] += ch[k];
         }
     }
+    return tally;
+}
 
-    // Near-black pixels usually come out bright (index 8), so they do not vote.
-    const int z = hist[0];
-    const int half = (brightCount - z > (CellPixelCount - z) / 2) ? BrightHalf : 0;
-    const int dominant = dominantBase + half;
+// The cell's half of the palette and its two most frequent colours in it.
+struct CellColourChoice {
+    int halfStart = 0;    // 0, or BrightHalf in a bright cell
+    int dominant = 0;     // palette index of the dominant base colour
+    int second = 0;       // palette index of the next most frequent base colour
+    int secondCount = 0;  // its pixels; 0 when colour 0 dominates alone
+};
 
-    int second = half;
-    int m = dominantBase == 0 ? 0 : hist[0];
-    for (int c = 1; c < 8; ++c) {
-        if (c == dominantBase) continue;
-        if (hist[c] > m) {
-            second = c + half;
-            m = hist[c];
+// Near-black pixels usually come out bright (index 8), so they do not vote.
+bool IsBrightCell(const CellTally& tally) {
+    const int blackCount = tally.baseCounts[0];
+    return tally.brightCount - blackCount > (CellPixelCount - blackCount) / 2;
+}
+
+CellColourChoice ChooseCellColours(const CellTally& tally) {
+    CellColourChoice choice;
+    choice.halfStart = IsBrightCell(tally) ? BrightHalf : 0;
+    choice.dominant = tally.dominantBase + choice.halfStart;
+    choice.second = choice.halfStart;
+    choice.secondCount = tally.dominantBase == 0 ? 0 : tally.baseCounts[0];
+    for (int base = 1; base < BaseColourCount; ++base) {
+        if (base == tally.dominantBase) continue;
+        if (tally.baseCounts[base] > choice.secondCount) {
+            choice.second = base + choice.halfStart;
+            choice.secondCount = tally.baseCounts[base];
         }
     }
+    return choice;
+}
 
-    std::fill(cell, cell + 8, uint8_t(0));
-    int inkIndex, paperIndex;
-    if (errorSum <= TwoColourMaxError && hist[dominantBase] + m == CellPixelCount) {
-        inkIndex = std::max(dominant, second);
-        paperIndex = std::min(dominant, second);
-        for (int p = 0; p < CellPixelCount; ++p)
-            if (ColourDistance(pixels[p], importPalette[inkIndex]) <
-                ColourDistance(pixels[p], importPalette[paperIndex]))
-                cell[VisitRow(p)] |= uint8_t(0x80 >> VisitColumn(p));
-        cell[CellAttributeOffset] = Attribute((inkIndex & 7) + paperIndex * 8);
-        return cell[CellAttributeOffset];
-    }
+struct InkAndPaper {
+    int ink;  // importPalette indices
+    int paper;
+};
 
-    const int t = m < DitherMinCount ? 0 : m;
-    const Rgb& dom = importPalette[dominant];
-    int winner = -1, winnerY = t;
-    int64_t winnerE = NoSplit;
-    for (int c = half; c < half + 8; ++c) {
-        if (c == dominant || hist[c & 7] < t) continue;
-        const Rgb& cand = importPalette[c];
-        int64_t candE = NoSplit;
-        int candY = t;
-        for (int y = t; y <= CellPixelCount; ++y) {
-            const int64_t dr = int64_t(y) * cand.r + int64_t(CellPixelCount - y) * dom.r - cellSum[0];
-            const int64_t dg = int64_t(y) * cand.g + int64_t(CellPixelCount - y) * dom.g - cellSum[1];
-            const int64_t db = int64_t(y) * cand.b + int64_t(CellPixelCount - y) * dom.b - cellSum[2];
-            const int64_t e = dr * dr + dg * dg + db * db;
-            if (e < candE) {
-                candE = e;
-                candY = y;
+bool IsTwoColourCell(const CellTally& tally, const CellColourChoice& choice) {
+    return tally.errorSum <= TwoColourMaxError &&
+           tally.baseCounts[tally.dominantBase] + choice.secondCount == CellPixelCount;
+}
+
+void SetInk(uint8_t* cell, int p) { cell[VisitRow(p)] |= uint8_t(0x80 >> VisitColumn(p)); }
+
+// Every pixel takes the nearer of the two colours; a tie goes to the paper.
+InkAndPaper MapTwoColours(const CellColours& pixels, const CellColourChoice& choice, uint8_t* cell) {
+    const InkAndPaper colours = {std::max(choice.dominant, choice.second),
+                                 std::min(choice.dominant, choice.second)};
+    for (int p = 0; p < CellPixelCount; ++p)
+        if (ColourDistance(pixels[p], importPalette[colours.ink]) <
+            ColourDistance(pixels[p], importPalette[colours.paper]))
+            SetInk(cell, p);
+    return colours;
+}
+
+// How far the cell's colour sums lie from partnerPixels of partner mixed with
+// the rest in dominant.
+int64_t MixError(const Rgb& partner, int partnerPixels, const Rgb& dominant, const int32_t cellSum[3]) {
+    const int64_t y = partnerPixels, rest = CellPixelCount - partnerPixels;
+    const int64_t dr = y * partner.r + rest * dominant.r - cellSum[0];
+    const int64_t dg = y * partner.g + rest * dominant.g - cellSum[1];
+    const int64_t db = y * partner.b + rest * dominant.b - cellSum[2];
+    return dr * dr + dg * dg + db * db;
+}
+
+struct DitherMix {
+    InkAndPaper colours;
+    int inkCount;
+};
+
+// The dominant colour's partner in the cell's half, and how many of the 64
+// pixels each takes, whose mix comes nearest the cell's colour sums.
+DitherMix ChooseDitherMix(const CellTally& tally, const CellColourChoice& choice) {
+    // A second colour that covers enough pixels is mixed in at least that
+    // often, and rules out partners that cover fewer.
+    const int leastPartnerPixels = choice.secondCount < DitherMinCount ? 0 : choice.secondCount;
+    const Rgb& dominant = importPalette[choice.dominant];
+    int partner = -1, partnerPixels = leastPartnerPixels;
+    int64_t partnerError = NoMixError;
+    for (int c = choice.halfStart; c < choice.halfStart + BaseColourCount; ++c) {
+        if (c == choice.dominant || tally.baseCounts[c & 7] < leastPartnerPixels) continue;
+        int64_t bestError = NoMixError;
+        int bestPixels = leastPartnerPixels;
+        for (int y = leastPartnerPixels; y <= CellPixelCount; ++y) {
+            const int64_t e = MixError(importPalette[c], y, dominant, tally.cellSum);
+            if (e < bestError) {
+                bestError = e;
+                bestPixels = y;
             }
         }
-        if (candE < winnerE) {
-            winnerE = candE;
-            winner = c;
-            winnerY = candY;
+        if (bestError < partnerError) {
+            partnerError = bestError;
+            partner = c;
+            partnerPixels = bestPixels;
         }
     }
-    if (winner < 0) winner = dominant;  // no candidate: one colour only
+    if (partner < 0) partner = choice.dominant;  // no candidate: one colour only
 
-    int inkCount;
-    if (winner < dominant) {
-        inkIndex = dominant;
-        paperIndex = winner;
-        inkCount = CellPixelCount - winnerY;
-    } else {
-        inkIndex = winner;
-        paperIndex = dominant;
-        inkCount = winnerY;
+    // The larger index is the ink.
+    if (partner < choice.dominant) return {{choice.dominant, partner}, CellPixelCount - partnerPixels};
+    return {{partner, choice.dominant}, partnerPixels};
+}
+
+// The colours of the four pixels of a block, its first pixel at first in the
+// visiting order.
+ChildSums PixelSums(const CellColours& pixels, int first) {
+    ChildSums sums;
+    for (int k = 0; k < 4; ++k) {
+        const Rgb& c = pixels[first + k];
+        sums[k] = c.r;
+        sums[4 + k] = c.g;
+        sums[8 + k] = c.b;
     }
+    return sums;
+}
 
+// The ink count goes to the quadrants, each quadrant's to its blocks and each
+// block's to its pixels, every part's share matched to its own colour.
+void SpreadInk(const CellColours& pixels, const CellTally& tally, const DitherMix& mix, uint8_t* cell) {
+    const int ink = mix.colours.ink, paper = mix.colours.paper;
     const InkCounts perQuadrant =
-        DistributeInk(quadrantSums, inkCount, QuadrantCapacity, paperIndex, inkIndex);
+        DistributeInk(tally.quadrantSums, mix.inkCount, QuadrantCapacity, paper, ink);
     for (int q = 0; q < 4; ++q) {
         const InkCounts perBlock =
-            DistributeInk(blockSums[q], perQuadrant[q], BlockCapacity, paperIndex, inkIndex);
+            DistributeInk(tally.blockSums[q], perQuadrant[q], BlockCapacity, paper, ink);
         for (int b = 0; b < 4; ++b) {
-            const int first = q * 16 + b * 4;
-            ChildSums pixelSums;
-            for (int k = 0; k < 4; ++k) {
-                const Rgb& c = pixels[first + k];
-                pixelSums[k] = c.r;
-                pixelSums[4 + k] = c.g;
-                pixelSums[8 + k] = c.b;
-            }
-            const InkCounts perPixel = DistributeInk(pixelSums, perBlock[b], 1, paperIndex, inkIndex);
+            const int first = q * QuadrantCapacity + b * BlockCapacity;
+            const InkCounts perPixel = DistributeInk(PixelSums(pixels, first), perBlock[b], 1, paper, ink);
             for (int k = 0; k < 4; ++k)
-                if (perPixel[k]) cell[VisitRow(first + k)] |= uint8_t(0x80 >> VisitColumn(first + k));
+                if (perPixel[k]) SetInk(cell, first + k);
         }
     }
-    cell[CellAttributeOffset] = Attribute((inkIndex & 7) + paperIndex * 8);
+}
+
+}  // namespace
+
+Attribute QuantiseCell(const CellColours& pixels, uint8_t* cell) {
+    const CellTally tally = TallyCell(pixels);
+    const CellColourChoice choice = ChooseCellColours(tally);
+
+    std::fill(cell, cell + CellAttributeOffset, uint8_t(0));
+    InkAndPaper colours;
+    if (IsTwoColourCell(tally, choice)) {
+        colours = MapTwoColours(pixels, choice, cell);
+    } else {
+        const DitherMix mix = ChooseDitherMix(tally, choice);
+        SpreadInk(pixels, tally, mix, cell);
+        colours = mix.colours;
+    }
+    // Ink and paper both come from the cell's half, so its brightness is theirs.
+    cell[CellAttributeOffset] =
+        MakeAttribute(colours.ink & 7, colours.paper & 7, choice.halfStart == BrightHalf ? 1 : 0);
     return cell[CellAttributeOffset];
 }
