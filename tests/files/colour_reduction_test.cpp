@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -150,6 +151,44 @@ TEST(ColourReduction, DitheredCellsOfTwoColours) {
         for (int p = 0; p < CellPixelCount; ++p) colours[p] = p < c.otherPixels ? c.other : Rgb{28, 28, 150};
         uint8_t cell[CellBytes];
         EXPECT_EQ(QuantiseCell(colours, cell), 0x0A) << c.what;
+        EXPECT_EQ(InkTotal(cell), c.ink) << c.what;
+    }
+}
+
+TEST(ColourReduction, DecisionsAtTheirLimits) {
+    // Runs of colours in the visiting order.
+    struct Run {
+        int count;
+        Rgb c;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Run> runs;
+        Attribute attribute;
+        int ink;
+    };
+    const Rgb black = {28, 28, 28}, white = {200, 200, 200}, brightWhite = {248, 248, 248};
+    const Case cases[] = {
+        {"half of the pixels bright is not a bright cell", {{32, brightWhite}, {32, white}}, 0x07, 64},
+        {"one more bright pixel is", {{33, brightWhite}, {31, white}}, 0x47, 64},
+        {"black pixels have no vote", {{16, black}, {24, brightWhite}, {24, white}}, 0x07, 48},
+        {"the majority is of the pixels that vote", {{16, black}, {25, brightWhite}, {23, white}}, 0x47, 48},
+        // Six pixels 2500 from bright white sum to the limit; one more level
+        // beyond it dithers the cell, with yellow as the nearest mix.
+        {"summed error at the two-colour limit", {{58, brightWhite}, {6, {248, 248, 198}}}, 0x47, 64},
+        {"one past the limit", {{58, brightWhite}, {5, {248, 248, 198}}, {1, {248, 247, 198}}}, 0x77, 63},
+        // The cell's mean lies halfway between 20 and 21 of white on black:
+        // the smaller count, tried first, is kept.
+        {"equal mixes keep the first count", {{58, {83, 83, 83}}, {6, {84, 84, 84}}}, 0x07, 20},
+    };
+    for (const Case& c : cases) {
+        CellColours colours;
+        int p = 0;
+        for (const Run& run : c.runs)
+            for (int k = 0; k < run.count; ++k) colours.at(p++) = run.c;
+        ASSERT_EQ(p, CellPixelCount) << c.what;
+        uint8_t cell[CellBytes];
+        EXPECT_EQ(QuantiseCell(colours, cell), c.attribute) << c.what;
         EXPECT_EQ(InkTotal(cell), c.ink) << c.what;
     }
 }
