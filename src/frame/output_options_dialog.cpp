@@ -27,8 +27,6 @@ int32_t editedSortPriorities[5] = {0, 1, 2, 3, 4};
 namespace {
 constexpr int ItemBorder = 5;
 const wxSize SortListSize(80, 75);
-// Interleave choices 0 to 4 store 0, 1, 2, 4, 5: no mode has the number 3.
-constexpr int FirstChoiceAfterGap = 3;
 
 template <size_t N>
 wxArrayString Choices(const std::array<std::string, N>& names) {
@@ -134,7 +132,9 @@ void TheFrame::ShowOutputOptions() {
     AddItem(top, buttonRow);
 
     dataOutputtedRadio->SetSelection(o.dataOutputted);
-    interleaveRadio->SetSelection(o.interleave > FirstChoiceAfterGap ? o.interleave - 1 : o.interleave);
+    // Unlike the exports, the dialog takes the stored value as it is: a 3
+    // shows as Frames (neither the settings reader nor the dialog stores one).
+    interleaveRadio->SetSelection(InterleavePosition(o.interleave));
     const std::pair<wxCheckBox*, int32_t> flags[] = {
         {maskFirstCheck, o.maskFirst},
         {appendFileCheck, o.appendFile},
@@ -161,8 +161,7 @@ void TheFrame::ShowOutputOptions() {
     PressOkOnEnter(dialog);
     if (dialog.ShowModal() == wxID_OK) {
         o.dataOutputted = dataOutputtedRadio->GetSelection();
-        const int shown = interleaveRadio->GetSelection();
-        o.interleave = shown >= FirstChoiceAfterGap ? shown + 1 : shown;
+        o.interleave = InterleaveFromPosition(interleaveRadio->GetSelection());
         for (int i = 0; i < 5; ++i) o.sortPriorities[i] = editedSortPriorities[i];
         int32_t* const fields[] = {&o.maskFirst,   &o.appendFile,    &o.zigZag,         &o.attrMask,
                                    &o.attrMaskInk, &o.attrMaskPaper, &o.attrMaskBright, &o.attrMaskFlash,
