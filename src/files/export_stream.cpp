@@ -199,8 +199,7 @@ StreamOptions NormalizedStreamOptions(const StreamOptions& options) {
         const StreamOptions defaults;
         std::copy(defaults.sortPriorities, defaults.sortPriorities + KeyCount, s.sortPriorities);
     }
-    if (s.interleave < InterleaveLine || s.interleave > InterleaveSprite || s.interleave == 3)
-        s.interleave = InterleaveLine;
+    s.interleave = ValidInterleave(s.interleave);
     // The flags count only as 1.
     s.maskFirst = s.maskFirst == 1;
     s.zigZag = s.zigZag == 1;
@@ -397,8 +396,5 @@ const std::array<std::string, 5>& interleaveNames() {
 }
 
 const std::string& InterleaveName(int interleave) {
-    const int position = interleave >= InterleaveFrames && interleave <= InterleaveSprite ? interleave - 1
-                         : interleave >= 0 && interleave < 3                              ? interleave
-                                                                                          : 0;
-    return interleaveNames()[size_t(position)];
+    return interleaveNames()[size_t(InterleavePosition(ValidInterleave(interleave)))];
 }

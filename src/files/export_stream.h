@@ -29,7 +29,7 @@ StreamOptions MakeStreamOptions(int dataOutputted, int sort0, int sort1, int sor
                                 int maskFirst, int zigZag, int attrMask, int attrMaskByte, int interleave);
 
 // Values the settings reader and the dialog never give are taken as their
-// defaults (interleave 3 as Line, like the settings reader), so that no walk
+// defaults (the interleave through ValidInterleave), so that no walk
 // can leave the planes whatever the caller passes.
 StreamOptions NormalizedStreamOptions(const StreamOptions& options);
 
@@ -78,5 +78,5 @@ bool ScatterImportStream(Graphic& graphic, const StreamOptions& options, const u
 const std::array<std::string, 4>& dataOutputtedNames();  // by DataOutputted value
 const std::array<std::string, 5>& sortKeyNames();        // by SortKey value 0 to 4
 const std::array<std::string, 5>& interleaveNames();     // by dialog position
-// The name of a stored interleave value (0, 1, 2, 4 or 5).
+// The name of a stored interleave value, one that names no mode as Line.
 const std::string& InterleaveName(int interleave);

@@ -20,6 +20,20 @@ enum InterleaveMode : int32_t {
     InterleaveFrames = 4,
     InterleaveSprite = 5
 };
+// The five modes are stored as 0, 1, 2, 4 and 5: no mode has the number 3.
+// These are the one place that knows the gap.
+constexpr bool IsInterleaveMode(int value) {
+    return value >= InterleaveLine && value <= InterleaveSprite && value != InterleaveColumn + 1;
+}
+// The mode that the exports and the settings reader take a stored value as:
+// one that names no mode counts as Line.
+constexpr int ValidInterleave(int value) { return IsInterleaveMode(value) ? value : InterleaveLine; }
+// A mode's place among the five choices, Line to Sprite, and back. The
+// value is not checked: 3 gives 3, the place of Frames.
+constexpr int InterleavePosition(int mode) { return mode >= InterleaveFrames ? mode - 1 : mode; }
+constexpr int InterleaveFromPosition(int position) {
+    return position > InterleaveColumn ? position + 1 : position;
+}
 enum AsmType : int32_t {
     AsmGeneric = 0,
     AsmTasm = 1,

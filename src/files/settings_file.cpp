@@ -99,8 +99,7 @@ Settings ParseSettings(const std::string& text) {
     s.newSizeX = readInt("NewSize_x", 1, 2048, 32);
     s.newSizeY = readInt("NewSize_y", 1, 2048, 32);
     s.output.dataOutputted = readInt("SaveAttrOption", 0, 3, 0);
-    s.output.interleave = readInt("Interleave", 0, 5, 0);
-    if (s.output.interleave == 3) s.output.interleave = InterleaveLine;  // 3 names no mode
+    s.output.interleave = ValidInterleave(readInt("Interleave", 0, 5, 0));
     s.output.maskFirst = readInt("MaskFirst", 0, 1, 0);
     s.output.attrMask = readInt("AttrMask", 0, 1, 0);
     s.output.attrMaskInk = readInt("AttrMaskInk", 0, 1, 0);

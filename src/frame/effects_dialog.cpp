@@ -1,13 +1,12 @@
 // The effects options dialog: what the effects affect and how the moves
 // step, stored in the effect options on OK.
-#include "frame/effects_dialog.h"
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/radiobox.h>
 
 #include "edit/effects.h"
+#include "frame/command_ids.h"
 #include "frame/dialog_keys.h"
 #include "frame/display_text.h"
 #include "frame/natural_size.h"

@@ -12,7 +12,13 @@
 #include "frame/resources.h"
 #include "frame/the_frame.h"
 #include "frame/tool_overflow.h"
+#include "graphic/palette.h"
 #include "graphic/translate.h"
+
+// The id runs that the tables and the handlers count in.
+static_assert(IdAsmFirst + AsmTniAsmHex == IdAsmLast);
+static_assert(IdZoomFirst + ZoomLevels - 1 == IdZoomLast);
+static_assert(IdFirstGraphicEntry + MaxOpenGraphics - 1 == IdLastGraphicEntry);
 
 namespace {
 constexpr int ToolMargin = 5;
@@ -28,85 +34,85 @@ struct MenuItemSpec {
 constexpr MenuItemSpec Separator{0, "", "", wxITEM_SEPARATOR};
 
 const MenuItemSpec fileItems[] = {
-    {2001, "&New\tA", "New file", wxITEM_NORMAL},
-    {2002, "&Load\tL", "Load file", wxITEM_NORMAL},
-    {2003, "&Image Import\tI", "Import image", wxITEM_NORMAL},
-    {2004, "&Binary Import", "Import from binary", wxITEM_NORMAL},
+    {IdNew, "&New\tA", "New file", wxITEM_NORMAL},
+    {IdLoad, "&Load\tL", "Load file", wxITEM_NORMAL},
+    {IdImportImage, "&Image Import\tI", "Import image", wxITEM_NORMAL},
+    {IdBinaryImport, "&Binary Import", "Import from binary", wxITEM_NORMAL},
     Separator,
-    {2010, "&Save\tS", "Save file", wxITEM_NORMAL},
-    {2009, "Fast Save\tCTRL-S", "Fast save", wxITEM_NORMAL},
-    {2005, "Export &Data\tD", "Export to binary or source", wxITEM_NORMAL},
-    {2006, "&Export Image\tE", "Export to image", wxITEM_NORMAL},
+    {IdSave, "&Save\tS", "Save file", wxITEM_NORMAL},
+    {IdFastSave, "Fast Save\tCTRL-S", "Fast save", wxITEM_NORMAL},
+    {IdExportData, "Export &Data\tD", "Export to binary or source", wxITEM_NORMAL},
+    {IdExportImage, "&Export Image\tE", "Export to image", wxITEM_NORMAL},
     Separator,
-    {2007, "Close\tCTRL-W", "Close file", wxITEM_NORMAL},
+    {IdCloseGraphic, "Close\tCTRL-W", "Close file", wxITEM_NORMAL},
     Separator,
-    {2008, "Rename\tF2", "Rename file", wxITEM_NORMAL},
+    {IdRename, "Rename\tF2", "Rename file", wxITEM_NORMAL},
     Separator,
-    {2011, "&Output options\tALT-O", "Select save output format", wxITEM_NORMAL},
+    {IdOutputOptions, "&Output options\tALT-O", "Select save output format", wxITEM_NORMAL},
     {IdAsmSubmenu, "Assembler output", "Select target assembler for ASM code", wxITEM_NORMAL},
     Separator,
-    {2021, "&Quit\tCTRL-Q", "Quit program", wxITEM_NORMAL},
+    {IdQuit, "&Quit\tCTRL-Q", "Quit program", wxITEM_NORMAL},
     Separator,
 };
 
 const MenuItemSpec asmItems[] = {
-    {2013, "Generic", "Several assemblers, decimal data", wxITEM_CHECK},
-    {2014, "TASM", "TASM, decimal data", wxITEM_CHECK},
-    {2015, "The E-Z80 Way", "The E-Z80 Way", wxITEM_CHECK},
-    {2016, "tniASM", "tniASM, decimal data", wxITEM_CHECK},
+    {IdAsmFirst + AsmGeneric, "Generic", "Several assemblers, decimal data", wxITEM_CHECK},
+    {IdAsmFirst + AsmTasm, "TASM", "TASM, decimal data", wxITEM_CHECK},
+    {IdAsmFirst + AsmEz80Way, "The E-Z80 Way", "The E-Z80 Way", wxITEM_CHECK},
+    {IdAsmFirst + AsmTniAsm, "tniASM", "tniASM, decimal data", wxITEM_CHECK},
     Separator,
-    {2017, "Generic hex (with $)", "AS80, ZMAC & Z80ASM, hex data", wxITEM_CHECK},
-    {2018, "Generic hex (with 0x)", "AS80, Z80v4 & Z80-ASM, hex data", wxITEM_CHECK},
-    {2019, "TASM hex", "TASM, hex data", wxITEM_CHECK},
-    {2020, "tniASM hex", "tniASM, hex data", wxITEM_CHECK},
+    {IdAsmFirst + AsmGenericHexDollar, "Generic hex (with $)", "AS80, ZMAC & Z80ASM, hex data", wxITEM_CHECK},
+    {IdAsmFirst + AsmGenericHex0x, "Generic hex (with 0x)", "AS80, Z80v4 & Z80-ASM, hex data", wxITEM_CHECK},
+    {IdAsmFirst + AsmTasmHex, "TASM hex", "TASM, hex data", wxITEM_CHECK},
+    {IdAsmFirst + AsmTniAsmHex, "tniASM hex", "tniASM, hex data", wxITEM_CHECK},
 };
 
 const MenuItemSpec editItems[] = {
-    {2034, "Undo\tCtrl-Z", "Undo last action", wxITEM_NORMAL},
-    {2035, "Redo\tCtrl-X", "Redo last undoed action", wxITEM_NORMAL},
+    {IdUndo, "Undo\tCtrl-Z", "Undo last action", wxITEM_NORMAL},
+    {IdRedo, "Redo\tCtrl-X", "Redo last undoed action", wxITEM_NORMAL},
     Separator,
-    {2036, "Copy\tCtrl-C", "Copy selected zone", wxITEM_NORMAL},
-    {2037, "Paste\tCtrl-V", "Paste selected zone", wxITEM_NORMAL},
+    {IdCopy, "Copy\tCtrl-C", "Copy selected zone", wxITEM_NORMAL},
+    {IdPaste, "Paste\tCtrl-V", "Paste selected zone", wxITEM_NORMAL},
 };
 
 const MenuItemSpec fillItems[] = {
-    {2038, "Fill\tF", "Solid Fill", wxITEM_NORMAL},
-    {2039, "Textured Fill\tT", "Fill with a copied pattern", wxITEM_NORMAL},
+    {IdFill, "Fill\tF", "Solid Fill", wxITEM_NORMAL},
+    {IdPatternFill, "Textured Fill\tT", "Fill with a copied pattern", wxITEM_NORMAL},
 };
 
 const MenuItemSpec effectsItems[] = {
-    {2049, "Effects &Options\tALT-E", "Set options for effects", wxITEM_NORMAL},
+    {IdEffectsOptions, "Effects &Options\tALT-E", "Set options for effects", wxITEM_NORMAL},
     Separator,
-    {2040, "&Invert\tR", "Toggle ink & paper", wxITEM_NORMAL},
+    {IdInvert, "&Invert\tR", "Toggle ink & paper", wxITEM_NORMAL},
     Separator,
-    {2041, "&X Flip\tX", "Flip graphic horizontally", wxITEM_NORMAL},
-    {2042, "&Y Flip\tY", "Flip graphic vertically", wxITEM_NORMAL},
+    {IdXFlip, "&X Flip\tX", "Flip graphic horizontally", wxITEM_NORMAL},
+    {IdYFlip, "&Y Flip\tY", "Flip graphic vertically", wxITEM_NORMAL},
     Separator,
-    {2047, "Clock Rotation\tB", "Clockwise 90 degrees rotation", wxITEM_NORMAL},
-    {2048, "Anticlock Rotation\tV", "Anticlockwise 90 degrees rotation", wxITEM_NORMAL},
+    {IdRotateClockwise, "Clock Rotation\tB", "Clockwise 90 degrees rotation", wxITEM_NORMAL},
+    {IdRotateAnticlockwise, "Anticlock Rotation\tV", "Anticlockwise 90 degrees rotation", wxITEM_NORMAL},
     Separator,
-    {2043, "Left", "Rotate/shift left", wxITEM_NORMAL},
-    {2044, "Right", "Rotate/shift right", wxITEM_NORMAL},
-    {2045, "Up", "Rotate/shift up", wxITEM_NORMAL},
-    {2046, "Down", "Rotate/shift down", wxITEM_NORMAL},
+    {IdMoveLeft, "Left", "Rotate/shift left", wxITEM_NORMAL},
+    {IdMoveRight, "Right", "Rotate/shift right", wxITEM_NORMAL},
+    {IdMoveUp, "Up", "Rotate/shift up", wxITEM_NORMAL},
+    {IdMoveDown, "Down", "Rotate/shift down", wxITEM_NORMAL},
 };
 
 const MenuItemSpec maskItems[] = {
     {IdUseMask, "Use mask\tCTRL-M", "Toggle use/don't use mask", wxITEM_CHECK},
     {IdViewMask, "View mask\tM", "Toggle graphic/mask view", wxITEM_CHECK},
     Separator,
-    {2052, "Auto mask", "Creates a mask around the graphic", wxITEM_NORMAL},
+    {IdAutoMask, "Auto mask", "Creates a mask around the graphic", wxITEM_NORMAL},
 };
 
 const MenuItemSpec spriteItems[] = {
-    {2053, "Insert next frame\tN", "Insert next sprite frame", wxITEM_NORMAL},
-    {2054, "Insert previous frame\tP", "Insert previous sprite frame", wxITEM_NORMAL},
-    {2055, "Move frame", "Move current frame to another position", wxITEM_NORMAL},
-    {2056, "Remove frame", "Remove current frame from sprite", wxITEM_NORMAL},
+    {IdInsertNextFrame, "Insert next frame\tN", "Insert next sprite frame", wxITEM_NORMAL},
+    {IdInsertPrevFrame, "Insert previous frame\tP", "Insert previous sprite frame", wxITEM_NORMAL},
+    {IdMoveFrame, "Move frame", "Move current frame to another position", wxITEM_NORMAL},
+    {IdRemoveFrame, "Remove frame", "Remove current frame from sprite", wxITEM_NORMAL},
     Separator,
-    {2057, "Select previous frame\tLEFT", "Select previous sprite frame", wxITEM_NORMAL},
-    {2058, "Select next frame\tRIGHT", "Select next sprite frame", wxITEM_NORMAL},
-    {2059, "Select frame number...", "Select frame", wxITEM_NORMAL},
+    {IdPrevFrame, "Select previous frame\tLEFT", "Select previous sprite frame", wxITEM_NORMAL},
+    {IdNextFrame, "Select next frame\tRIGHT", "Select next sprite frame", wxITEM_NORMAL},
+    {IdGoToFrame, "Select frame number...", "Select frame", wxITEM_NORMAL},
 };
 
 const MenuItemSpec gridItems[] = {
@@ -115,25 +121,25 @@ const MenuItemSpec gridItems[] = {
 };
 
 const MenuItemSpec zoomItems[] = {
-    {2062, "x1", "Sets 1x1 zoom", wxITEM_CHECK},
-    {2063, "x2", "Sets 2x2 zoom", wxITEM_CHECK},
-    {2064, "x3", "Sets 3x3 zoom", wxITEM_CHECK},
-    {2065, "x4", "Sets 4x4 zoom", wxITEM_CHECK},
-    {2066, "x6", "Sets 6x6 zoom", wxITEM_CHECK},
-    {2067, "x8", "Sets 8x8 zoom", wxITEM_CHECK},
-    {2068, "x12", "Sets 12x12 zoom", wxITEM_CHECK},
-    {2069, "x16", "Sets 16x16 zoom", wxITEM_CHECK},
-    {2070, "x20", "Sets 20x20 zoom", wxITEM_CHECK},
-    {2071, "x25", "Sets 25x25 zoom", wxITEM_CHECK},
-    {2072, "x32", "Sets 32x32 zoom", wxITEM_CHECK},
-    {2073, "x40", "Sets 40x40 zoom", wxITEM_CHECK},
-    {2074, "x48", "Sets 48x48 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 0, "x1", "Sets 1x1 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 1, "x2", "Sets 2x2 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 2, "x3", "Sets 3x3 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 3, "x4", "Sets 4x4 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 4, "x6", "Sets 6x6 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 5, "x8", "Sets 8x8 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 6, "x12", "Sets 12x12 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 7, "x16", "Sets 16x16 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 8, "x20", "Sets 20x20 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 9, "x25", "Sets 25x25 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 10, "x32", "Sets 32x32 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 11, "x40", "Sets 40x40 zoom", wxITEM_CHECK},
+    {IdZoomFirst + 12, "x48", "Sets 48x48 zoom", wxITEM_CHECK},
     Separator,
     {IdAutoZoom, "AutoZoom", "Toggle Autozoom", wxITEM_CHECK},
 };
 
 const MenuItemSpec infoItems[] = {
-    {2078, "&About\tCTRL-A", "Info about program", wxITEM_NORMAL},
+    {IdAbout, "&About\tCTRL-A", "Info about program", wxITEM_NORMAL},
 };
 
 // Appends the items in order; the submenu item takes the given submenu.
@@ -195,30 +201,30 @@ struct ToolSpec {
 };
 
 const ToolSpec tools[] = {
-    {2010, "save", "Save as", "Save graphic"},
+    {IdSave, "save", "Save as", "Save graphic"},
     {0, nullptr, nullptr, nullptr},
-    {2075, "zoomin", "Zoom in", "Increase Zoom"},
-    {2076, "zoomout", "Zoom out", "Decrease Zoom"},
+    {IdZoomIn, "zoomin", "Zoom in", "Increase Zoom"},
+    {IdZoomOut, "zoomout", "Zoom out", "Decrease Zoom"},
     {0, nullptr, nullptr, nullptr},
-    {2080, "cursor", "Change cursor mode", ""},
+    {IdChangeCursorMode, "cursor", "Change cursor mode", ""},
     {0, nullptr, nullptr, nullptr},
-    {2040, "inv_bits", "Invert", "Invert"},
+    {IdInvert, "inv_bits", "Invert", "Invert"},
     {0, nullptr, nullptr, nullptr},
-    {2041, "flip_x", "X Flip", "Flip horizontally"},
-    {2042, "flip_y", "Y Flip", "Flip vertically"},
+    {IdXFlip, "flip_x", "X Flip", "Flip horizontally"},
+    {IdYFlip, "flip_y", "Y Flip", "Flip vertically"},
     {0, nullptr, nullptr, nullptr},
-    {2047, "rotation_clockwise", "Clock", "Rotate 90 degrees clockwise"},
-    {2048, "rotation_anticlockwise", "Anticlock", "Rotate 90 degrees anticlockwise"},
+    {IdRotateClockwise, "rotation_clockwise", "Clock", "Rotate 90 degrees clockwise"},
+    {IdRotateAnticlockwise, "rotation_anticlockwise", "Anticlock", "Rotate 90 degrees anticlockwise"},
     {0, nullptr, nullptr, nullptr},
-    {2043, "rotation_left", "Left", "Rotate/shift left"},
-    {2044, "rotation_right", "Right", "Rotate/shift right"},
-    {2045, "rotation_up", "Up", "Rotate/shift up"},
-    {2046, "rotation_down", "Down", "Rotate/shift down"},
+    {IdMoveLeft, "rotation_left", "Left", "Rotate/shift left"},
+    {IdMoveRight, "rotation_right", "Right", "Rotate/shift right"},
+    {IdMoveUp, "rotation_up", "Up", "Rotate/shift up"},
+    {IdMoveDown, "rotation_down", "Down", "Rotate/shift down"},
     {0, nullptr, nullptr, nullptr},
-    {2057, "fra_prev", "Prev. Frame", "Select previous sprite frame"},
-    {2058, "fra_next", "Next Frame", "Select next sprite frame"},
+    {IdPrevFrame, "fra_prev", "Prev. Frame", "Select previous sprite frame"},
+    {IdNextFrame, "fra_next", "Next Frame", "Select next sprite frame"},
     {0, nullptr, nullptr, nullptr},
-    {2079, "erase", "Erase", "Erase"},
+    {IdErase, "erase", "Erase", "Erase"},
 };
 }  // namespace
 

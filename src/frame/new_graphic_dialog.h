@@ -4,7 +4,6 @@
 
 class TheFrame;
 
-constexpr int IdNewSizeX = 2103, IdNewSizeY = 2104;
 constexpr int NewSizeMin = 1, NewSizeMax = 2048;
 
 // Fills dialog (made with frame as parent) with its labels, spin controls

@@ -27,8 +27,6 @@ int32_t editedSortPriorities[5] = {0, 1, 2, 3, 4};
 namespace {
 constexpr int ItemBorder = 5;
 const wxSize SortListSize(80, 75);
-// Interleave choices 0 to 4 store 0, 1, 2, 4, 5: no mode has the number 3.
-constexpr int FirstChoiceAfterGap = 3;
 
 template <size_t N>
 wxArrayString Choices(const std::array<std::string, N>& names) {
@@ -54,6 +52,27 @@ const char* const asmStatusTexts[] = {
     "Generic assembler, hex using 0x",
     "TASM, hex",
     "tniASM, hex",
+};
+
+// The ten flags, each a check box of the window and its field, in the order
+// the boxes are made (and so reached with Tab).
+struct FlagControl {
+    wxCheckBox* TheFrame::*box;
+    int id;
+    const char* label;
+    int32_t OutputOptions::*field;
+};
+const FlagControl flagControls[] = {
+    {&TheFrame::maskFirstCheck, IdMaskFirstCheck, "Mask Before Graph", &OutputOptions::maskFirst},
+    {&TheFrame::appendFileCheck, IdAppendFileCheck, "Append Data", &OutputOptions::appendFile},
+    {&TheFrame::zigZagCheck, IdZigZagCheck, "Horizontal Zig Zag", &OutputOptions::zigZag},
+    {&TheFrame::attrMaskCheck, IdAttrMaskCheck, "Attribute Mask", &OutputOptions::attrMask},
+    {&TheFrame::attrMaskInkCheck, IdAttrMaskInkCheck, "   Ink", &OutputOptions::attrMaskInk},
+    {&TheFrame::attrMaskPaperCheck, IdAttrMaskPaperCheck, "   Paper", &OutputOptions::attrMaskPaper},
+    {&TheFrame::attrMaskBrightCheck, IdAttrMaskBrightCheck, "   Bright", &OutputOptions::attrMaskBright},
+    {&TheFrame::attrMaskFlashCheck, IdAttrMaskFlashCheck, "   Flash", &OutputOptions::attrMaskFlash},
+    {&TheFrame::z88dkSizeCheck, IdZ88dkSizeCheck, "Add z88dk extra info", &OutputOptions::z88dkSize},
+    {&TheFrame::noLabelCheck, IdNoLabelCheck, "No ASM Label", &OutputOptions::noLabel},
 };
 
 // Exchanges two rows of the list and of the working priorities and moves
@@ -95,17 +114,8 @@ void TheFrame::ShowOutputOptions() {
     sortGroup->SetMinSize(wxSize(NaturalSize(*sortGroup->GetStaticBox()).x, -1));
     auto* moveUp = new wxButton(&dialog, IdSortMoveUp, Text("Move up"));
     auto* moveDown = new wxButton(&dialog, IdSortMoveDown, Text("Move Down"));
-    auto check = [&dialog](int id, const char* label) { return new wxCheckBox(&dialog, id, Text(label)); };
-    maskFirstCheck = check(IdMaskFirstCheck, "Mask Before Graph");
-    appendFileCheck = check(IdAppendFileCheck, "Append Data");
-    zigZagCheck = check(IdZigZagCheck, "Horizontal Zig Zag");
-    attrMaskCheck = check(IdAttrMaskCheck, "Attribute Mask");
-    attrMaskInkCheck = check(IdAttrMaskInkCheck, "   Ink");
-    attrMaskPaperCheck = check(IdAttrMaskPaperCheck, "   Paper");
-    attrMaskBrightCheck = check(IdAttrMaskBrightCheck, "   Bright");
-    attrMaskFlashCheck = check(IdAttrMaskFlashCheck, "   Flash");
-    z88dkSizeCheck = check(IdZ88dkSizeCheck, "Add z88dk extra info");
-    noLabelCheck = check(IdNoLabelCheck, "No ASM Label");
+    for (const FlagControl& flag : flagControls)
+        this->*flag.box = new wxCheckBox(&dialog, flag.id, Text(flag.label));
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* outputRow = new wxBoxSizer(wxHORIZONTAL);
@@ -134,20 +144,10 @@ void TheFrame::ShowOutputOptions() {
     AddItem(top, buttonRow);
 
     dataOutputtedRadio->SetSelection(o.dataOutputted);
-    interleaveRadio->SetSelection(o.interleave > FirstChoiceAfterGap ? o.interleave - 1 : o.interleave);
-    const std::pair<wxCheckBox*, int32_t> flags[] = {
-        {maskFirstCheck, o.maskFirst},
-        {appendFileCheck, o.appendFile},
-        {zigZagCheck, o.zigZag},
-        {attrMaskCheck, o.attrMask},
-        {attrMaskInkCheck, o.attrMaskInk},
-        {attrMaskPaperCheck, o.attrMaskPaper},
-        {attrMaskBrightCheck, o.attrMaskBright},
-        {attrMaskFlashCheck, o.attrMaskFlash},
-        {z88dkSizeCheck, o.z88dkSize},
-        {noLabelCheck, o.noLabel},
-    };
-    for (const auto& [box, value] : flags) box->SetValue(value != 0);
+    // Unlike the exports, the dialog takes the stored value as it is: a 3
+    // shows as Frames (neither the settings reader nor the dialog stores one).
+    interleaveRadio->SetSelection(InterleavePosition(o.interleave));
+    for (const FlagControl& flag : flagControls) (this->*flag.box)->SetValue(o.*flag.field != 0);
     ok->SetDefault();
 
     dialog.SetSizer(top);
@@ -161,19 +161,13 @@ void TheFrame::ShowOutputOptions() {
     PressOkOnEnter(dialog);
     if (dialog.ShowModal() == wxID_OK) {
         o.dataOutputted = dataOutputtedRadio->GetSelection();
-        const int shown = interleaveRadio->GetSelection();
-        o.interleave = shown >= FirstChoiceAfterGap ? shown + 1 : shown;
+        o.interleave = InterleaveFromPosition(interleaveRadio->GetSelection());
         for (int i = 0; i < 5; ++i) o.sortPriorities[i] = editedSortPriorities[i];
-        int32_t* const fields[] = {&o.maskFirst,   &o.appendFile,    &o.zigZag,         &o.attrMask,
-                                   &o.attrMaskInk, &o.attrMaskPaper, &o.attrMaskBright, &o.attrMaskFlash,
-                                   &o.z88dkSize,   &o.noLabel};
-        for (size_t i = 0; i < std::size(flags); ++i) *fields[i] = flags[i].first->GetValue() ? 1 : 0;
+        for (const FlagControl& flag : flagControls) o.*flag.field = (this->*flag.box)->GetValue() ? 1 : 0;
     }
     dataOutputtedRadio = interleaveRadio = nullptr;
     sortList = nullptr;
-    maskFirstCheck = appendFileCheck = zigZagCheck = attrMaskCheck = nullptr;
-    attrMaskInkCheck = attrMaskPaperCheck = attrMaskBrightCheck = attrMaskFlashCheck = nullptr;
-    z88dkSizeCheck = noLabelCheck = nullptr;
+    for (const FlagControl& flag : flagControls) this->*flag.box = nullptr;
 }
 
 void TheFrame::OnSortMoveUp(wxCommandEvent&) {

@@ -15,7 +15,6 @@
 #include "edit/moves.h"
 #include "edit/rotations.h"
 #include "frame/command_ids.h"
-#include "frame/effects_dialog.h"
 #include "frame/frame_fixture.h"
 #include "graphic/render.h"
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
+#include "frame/modal_answer.h"
 #include "frame/resources.h"
 
 namespace {
@@ -278,5 +281,93 @@ TEST_F(Menus, LabelAcceleratorsWorkOverTheFocusedCanvas) {
         PumpEvents(100);
         EXPECT_EQ(received, std::vector<int>{k.id});
     }
+}
+
+// The check behind the id list's static_assert, shown to catch each kind of
+// clash and to let ids that only touch pass.
+TEST(CommandIds, ClashesAreCaught) {
+    struct Case {
+        const char* what;
+        CommandIdRange ranges[2];
+        bool apart;
+    };
+    const Case cases[] = {
+        {"two ids", {2001, 2002}, true},
+        {"ranges that touch", {{2001, 2004}, 2005}, true},
+        {"one id twice", {2001, 2001}, false},
+        {"an id at a range's end", {{2001, 2010}, 2010}, false},
+        {"an id at a range's start", {2013, {2013, 2020}}, false},
+        {"a range inside another", {{2001, 2010}, {2005, 2006}}, false},
+        {"ranges that overlap", {{2062, 2074}, {2070, 2080}}, false},
+        {"a range that runs backwards", {{2010, 2001}, 2020}, false},
+        {"an id of wxWidgets' own", {wxID_OK, 2001}, false},
+        {"a range across wxWidgets' ids", {2001, {wxID_LOWEST - 1, wxID_LOWEST}}, false},
+        {"no id", {0, 2001}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommandIdsApart(c.ranges), c.apart) << c.what;
+}
+
+// Where an id was met, for the messages.
+struct UsedId {
+    int id;
+    std::string where;
+};
+
+void CollectWindowIds(const wxWindow& window, const std::string& where, std::vector<UsedId>& ids) {
+    for (const wxWindow* child : window.GetChildren()) {
+        ids.push_back({child->GetId(), where + " " + child->GetName().utf8_string()});
+        CollectWindowIds(*child, where, ids);
+    }
+}
+
+void CollectMenuIds(const wxMenu& menu, std::vector<UsedId>& ids) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        ids.push_back({item->GetId(), "menu item " + item->GetItemLabelText().utf8_string()});
+        if (item->IsSubMenu()) CollectMenuIds(*item->GetSubMenu(), ids);
+    }
+}
+
+// Every id that the window, its menus, tools and dialogs really use lies in
+// exactly one range of the checked list, so none can escape the check.
+TEST_F(Menus, EveryIdInUseIsInTheCheckedList) {
+    TheFrame& f = Start("\n");
+    f.Show();
+    PumpEvents(200);
+    std::vector<UsedId> ids;
+    auto collect = [&ids](const char* dialog, int answer) {
+        return [&ids, dialog, answer](wxDialog& d) {
+            CollectWindowIds(d, dialog, ids);
+            d.EndModal(answer);
+        };
+    };
+    {
+        // OK in the New dialog opens a graphic, whose File menu entry is counted too.
+        ModalAnswer answers({collect("New", wxID_OK), collect("Output options", wxID_CANCEL),
+                             collect("Effects options", wxID_CANCEL)});
+        Command(f, IdNew);
+        Command(f, IdOutputOptions);
+        Command(f, IdEffectsOptions);
+    }
+    ASSERT_EQ(f.graphicCount, 1);
+    CollectWindowIds(f, "frame", ids);
+    for (size_t i = 0; i < f.menuBar->GetMenuCount(); ++i) CollectMenuIds(*f.menuBar->GetMenu(i), ids);
+    for (size_t i = 0; i < f.toolBar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = f.toolBar->GetToolByPos(int(i));
+        if (!tool->IsSeparator())
+            ids.push_back({tool->GetId(), "tool " + tool->GetShortHelp().utf8_string()});
+    }
+
+    size_t listed = 0;
+    for (const UsedId& used : ids) {
+        // Windows made with wxID_ANY get negative ids; OK and Cancel are wxWidgets' own.
+        if (used.id < 1 || (used.id >= wxID_LOWEST && used.id <= wxID_HIGHEST)) continue;
+        size_t holders = 0;
+        for (const CommandIdRange& range : commandIdRanges) holders += range.Holds(used.id);
+        EXPECT_EQ(holders, 1u) << used.where << " has id " << used.id;
+        ++listed;
+    }
+    // The menus alone hold 70 ids; a walk that found none would prove nothing.
+    EXPECT_GT(listed, 70u);
 }
 }  // namespace
