@@ -306,10 +306,11 @@ void ReplacementFile::Discard() {
 
 bool ReplacementFile::Write(const void* data, size_t size) {
     if (failed_) return false;
-    if (inPlace_)
-        held_.append(static_cast<const char*>(data), size);
-    else if (!WriteAll(fd_, data, size))
-        Discard();
+    // Held either way: a new file that cannot take the target's place gives
+    // way to a write in place, and some file systems (fusefat) read a file
+    // just written back wrong.
+    held_.append(static_cast<const char*>(data), size);
+    if (!inPlace_ && !WriteAll(fd_, data, size)) Discard();
     return !failed_;
 }
 
@@ -328,18 +329,18 @@ bool ReplacementFile::CommitRename() {
     // attributes cannot be carried.
     if (replacing_) {
         const Step step = CarryAttributes();
-        if (step == Step::InPlace) return ReadBack() && OpenInPlace() && CommitInPlace();
+        if (step == Step::InPlace) return LetGo() && OpenInPlace() && CommitInPlace();
         if (step == Step::Failed) return false;
     }
     if (fsync(fd_) != 0) return false;
     if (unnamed_) {
         const Step step = Name();
-        if (step == Step::InPlace) return ReadBack() && OpenInPlace() && CommitInPlace();
+        if (step == Step::InPlace) return LetGo() && OpenInPlace() && CommitInPlace();
         if (step == Step::Failed) return false;
     }
     if (rename(temp_.c_str(), target_.c_str()) != 0) {
         if (!replacing_ || !(Refused(errno) || errno == EBUSY || errno == EXDEV)) return false;
-        return ReadBack() && OpenInPlace() && CommitInPlace();
+        return LetGo() && OpenInPlace() && CommitInPlace();
     }
     temp_.clear();
     const int fd = fd_;
@@ -378,8 +379,7 @@ ReplacementFile::Step ReplacementFile::Name() {
 }
 
 ReplacementFile::Step ReplacementFile::CopyToNamed() {
-    if (!ReadBack()) return Step::Failed;
-    unnamed_ = false;
+    if (!LetGo()) return Step::Failed;
     Step step = OpenTemporary(replacing_ ? PrivateMode : NewFileMode);
     if (step == Step::Done && replacing_) step = TakeOver();
     if (step != Step::Done) {
@@ -387,25 +387,19 @@ ReplacementFile::Step ReplacementFile::CopyToNamed() {
         fd_ = -1;
         if (!temp_.empty()) unlink(temp_.c_str());
         temp_.clear();
-        // ReadBack's contents are held for the write in place.
         return replacing_ ? step : Step::Failed;
     }
-    if (!WriteAll(fd_, held_.data(), held_.size()) || fsync(fd_) != 0) return Step::Failed;
-    held_.clear();
-    return Step::Done;
+    return WriteAll(fd_, held_.data(), held_.size()) && fsync(fd_) == 0 ? Step::Done : Step::Failed;
 }
 
-// The new file's contents into held_, and the new file gone.
-bool ReplacementFile::ReadBack() {
-    struct stat st;
-    if (fstat(fd_, &st) != 0) return false;
-    held_.assign(size_t(st.st_size), '\0');
-    if (!ReadAt(fd_, 0, held_)) return false;
-    close(fd_);
+// The new file gone; its contents stay held.
+bool ReplacementFile::LetGo() {
+    const bool closed = close(fd_) == 0;
     fd_ = -1;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
-    return true;
+    unnamed_ = false;
+    return closed;
 }
 
 bool ReplacementFile::CommitInPlace() {

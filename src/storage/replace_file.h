@@ -27,8 +27,8 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // False once the opening or any write has failed. Written in place, the
-    // contents are held here until Commit.
+    // False once the opening or any write has failed. The contents are also
+    // held here until Commit.
     bool Write(const void* data, size_t size);
     // Brings the new contents to disk as the target's. False on any
     // failure, which leaves the target as it was.
@@ -46,7 +46,7 @@ private:
     Step CarryAttributes();
     Step Name();
     Step CopyToNamed();
-    bool ReadBack();
+    bool LetGo();
     bool OpenInPlace();
     bool CommitRename();
     bool CommitInPlace();
@@ -61,7 +61,7 @@ private:
     int fd_ = -1;             // the new file, or the target written in place
     bool unnamed_ = false;    // the new file has no name yet
     bool inPlace_ = false;
-    std::string held_;  // the new contents written in place
+    std::string held_;  // the new contents
     bool failed_ = false;
 };
 
