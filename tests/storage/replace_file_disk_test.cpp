@@ -333,7 +333,9 @@ TEST(ReplaceFileOnDisk, ANearlyFullCopyOnWriteDiskChangesNoFile) {
         "truncate -s 64M IMAGE && mkfs.btrfs -q --mixed IMAGE && mount -o loop -t btrfs IMAGE MOUNT", [&] {
             const std::string plain = disk + "/plain.brx", linked = disk + "/linked.brx",
                               also = disk + "/also.brx";
-            const std::string old = Pattern(256 * 1024, 7), saved = Pattern(3 << 20, 9);
+            // As long as each other: the old blocks cover the new length,
+            // which fallocate then takes as reserved on a copy-on-write disk.
+            const std::string old = Pattern(3 << 20, 7), saved = Pattern(3 << 20, 9);
             Put(plain, old);
             Put(linked, old);
             if (link(linked.c_str(), also.c_str()) != 0) return std::string("no second link");
@@ -488,19 +490,21 @@ public:
 
     bool Watching() const { return watching_; }
 
-    // The names the watcher opened.
-    std::string Stop() {
+    // The names the watcher opened, and how, each once.
+    std::set<std::string> Stop() {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
             pid_ = -1;
+            std::string lines;
             char chunk[4096];
-            for (ssize_t n; (n = read(opened_[0], chunk, sizeof chunk)) > 0;) opened.append(chunk, size_t(n));
+            for (ssize_t n; (n = read(opened_[0], chunk, sizeof chunk)) > 0;) lines.append(chunk, size_t(n));
             close(opened_[0]);
+            for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+                openedNames_.insert(lines.substr(at, end - at));
         }
-        return opened;
+        return openedNames_;
     }
-    std::string opened;
 
 private:
     // In the child: the folder entered and watched as root, then the other
@@ -545,6 +549,7 @@ private:
     pid_t pid_ = -1;
     int opened_[2] = {-1, -1};
     bool watching_ = false;
+    std::set<std::string> openedNames_;
 };
 
 // A POSIX ACL as the kernel stores it: version 2, then (tag, permissions,
@@ -620,8 +625,8 @@ TEST(ReplaceFileOnDisk, NobodyElseOpensTheNewFileWhileItIsSaved) {
     }
     // Each last save's file, opened once more after the saves have ended.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(plainWatch.Stop(), "");
-    EXPECT_EQ(aclWatch.Stop(), "");
+    EXPECT_EQ(plainWatch.Stop(), std::set<std::string>{});
+    EXPECT_EQ(aclWatch.Stop(), std::set<std::string>{});
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         EXPECT_EQ(Contents(file), saved);
