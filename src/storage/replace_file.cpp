@@ -219,8 +219,6 @@ ReplacementFile::Step ReplacementFile::OpenTemporary(mode_t mode) {
     const std::string folder = ContainingFolder(target_);
     for (int attempt = 0; attempt < MaxNameTries && fd_ < 0; ++attempt) {
         temp_ = TemporaryName(folder, attempt);
-        // Readable whatever its mode, for the contents to go in place if the
-        // rename is refused.
         fd_ = open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ < 0 && errno != EEXIST) break;
     }
