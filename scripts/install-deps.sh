@@ -5,7 +5,8 @@ set -euo pipefail
 # draw its theme: librsvg2-common is the SVG picture loader, without which
 # Adwaita's check, radio and other symbolic pictures are not drawn.
 packages=(g++ make cmake pkg-config libwxgtk3.2-dev libgtk-3-dev librsvg2-common libgtest-dev libgmock-dev
-          xvfb xauth openbox pasmo sdcc imagemagick gcc weston clang libclang-rt-14-dev x11-xkb-utils)
+          xvfb xauth openbox pasmo sdcc imagemagick gcc weston clang libclang-rt-14-dev x11-xkb-utils
+          btrfs-progs dosfstools fusefat strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

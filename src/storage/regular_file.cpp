@@ -90,7 +90,7 @@ int OpenRegularFileForAppending(const std::string& path, bool* made) {
     return -1;
 }
 
-int OpenRegularFileForWriting(const std::string& path) { return OpenChecked(path, O_WRONLY); }
+int OpenRegularFileForWriting(const std::string& path) { return OpenChecked(path, O_RDWR); }
 
 void RegularFileStream::Buffer::Attach(int fd) {
     Close();

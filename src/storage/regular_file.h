@@ -76,8 +76,9 @@ std::string ContainingFolder(const std::string& path);
 // neither the caller nor the folder's owner made it.
 std::string FinalTarget(std::string path);
 
-// An existing regular file opened for writing in place: nothing is cut or
-// made; -1 when it is missing or no regular file.
+// An existing regular file opened for writing in place, and for reading the
+// bytes that a failed write puts back: nothing is cut or made; -1 when it is
+// missing, no regular file, or may not be read and written.
 int OpenRegularFileForWriting(const std::string& path);
 
 // Writes all of data to fd, going on after interruptions; false on failure.
