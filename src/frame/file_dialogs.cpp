@@ -32,6 +32,18 @@ bool Exists(const std::string& path) {
 }
 }  // namespace
 
+std::optional<ChosenFile> AskForFile(wxWindow* parent, const wxString& message, const wxString& folder,
+                                     const wxString& name, const wxString& wildcard, long style) {
+    wxFileDialog dialog(parent, message, folder, name, wildcard, style);
+    // wxGTK gives the proposed name the filter's extension, which GTK then
+    // leaves out of the selection: a typed name would keep a second one.
+    if (style & wxFD_SAVE) dialog.SetFilename(name);
+    MatchAnyLetterCase(dialog);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return ChosenFile{NarrowPath(dialog.GetPath()), dialog.GetFilterIndex()};
+}
+
 void MatchAnyLetterCase(wxFileDialog& dialog) {
     auto* widget = static_cast<GtkWidget*>(dialog.GetHandle());
     if (widget == nullptr || !GTK_IS_FILE_CHOOSER(widget)) return;
