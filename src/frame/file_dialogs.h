@@ -15,10 +15,15 @@ struct ChosenFile {
 };
 
 // Shows a centred modal file dialog of style in folder, its filters
-// matching any letter case; a save dialog proposes name. Nothing when the
-// user cancelled.
+// matching any letter case; a save dialog proposes name as PlainFileName
+// gives it. Nothing when the user cancelled.
 std::optional<ChosenFile> AskForFile(wxWindow* parent, const wxString& message, const wxString& folder,
                                      const wxString& name, const wxString& wildcard, long style);
+
+// name as a file dialog may propose it: each folder separator becomes "_".
+// A graphic's name is free text, and wx takes a proposed name with a
+// separator in it for a path (and asserts).
+wxString PlainFileName(const wxString& name);
 
 // Lets every filter of dialog match its patterns in any letter case, as
 // the loader reads any case. The patterns wx keeps (and derives the
