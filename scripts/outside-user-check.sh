@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real program as a user would, under a private Xvfb with a
 # window manager: scenario draw, fill-paste, frames, quit, focus, colour-keys,
-# keys-fr, keys-de or server-start.
+# keys-fr, keys-de, server-start, size-limit or slash-name.
 # Usage: scripts/outside-user-check.sh BUILD_DIR SCENARIO
 set -euo pipefail
 build=$(cd "$1" && pwd)

@@ -2,11 +2,21 @@
 
 #include <wx/msgdlg.h>
 
+#include <cstdio>
+
 #include "decoder/picture_decoder.h"
 #include "frame/command_line.h"
 #include "frame/display_text.h"
 #include "frame/the_frame.h"
 #include "storage/report.h"
+
+void WriteAssertFailure(const wxString& file, int line, const wxString& function, const wxString& condition,
+                        const wxString& message) {
+    std::fprintf(stderr, "%s(%d): assert \"%s\" failed in %s(): %s\n", file.utf8_string().c_str(), line,
+                 condition.utf8_string().c_str(), function.utf8_string().c_str(),
+                 message.utf8_string().c_str());
+    std::fflush(stderr);
+}
 
 bool Brixelo::OnInit() {
     // The file layer reports through one function; here it becomes the

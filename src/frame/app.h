@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+// The shipped programs' answer to a failed wx assertion: one line on
+// standard error, and the editor goes on. wx's own asks Stop or Continue,
+// and Stop ends the editor with the user's work unsaved.
+void WriteAssertFailure(const wxString& file, int line, const wxString& function, const wxString& condition,
+                        const wxString& message);
+
 // The application object: it builds and shows the main window.
 class Brixelo : public wxApp {
 public:

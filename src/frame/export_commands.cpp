@@ -1,9 +1,9 @@
 // The File menu's Export Image, Export Data and Binary Import: each asks for
 // a file and hands it with the output options to the file layer.
 #include <wx/dcclient.h>
-#include <wx/filedlg.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "canvas/canvas.h"
@@ -20,22 +20,6 @@ namespace {
 // The folder of path, when the user wants it remembered.
 void KeepFolder(bool remember, std::string& folder, const std::string& path) {
     if (remember) folder = FolderOf(path);
-}
-
-// A centred modal file dialog; returns the chosen path and filter, or
-// false on Cancel.
-bool AskForFile(wxWindow* parent, const char* message, const std::string& folder, const wxString& name,
-                const wxString& wildcard, long style, std::string& path, int& filterIndex) {
-    wxFileDialog dialog(parent, Text(message), PathText(folder), name, wildcard, style);
-    // wxGTK gives the proposed name the filter's extension, which GTK then
-    // leaves out of the selection: a typed name would keep a second one.
-    if (style & wxFD_SAVE) dialog.SetFilename(name);
-    MatchAnyLetterCase(dialog);
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    path = NarrowPath(dialog.GetPath());
-    filterIndex = dialog.GetFilterIndex();
-    return true;
 }
 
 const char* const imageWildcard =
@@ -58,15 +42,13 @@ const char* const binaryWildcard = "Any file|*.*|BIN - Binary File|*.bin";
 void TheFrame::OnExportImage(wxCommandEvent&) {
     if (graphicCount == 0 || !currentGraphic) return;
     lastMouseX = -1;
-    std::string chosen;
-    int filter = 0;
-    if (!AskForFile(this, "Choose name and image format to save", exportImagePath,
-                    PathText(currentGraphic->name), Text(imageWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
-                    chosen, filter))
-        return;
-    const std::string path =
-        WithExtension(chosen, imageExtensions[std::clamp(filter, 0, int(std::size(imageExtensions)) - 1)]);
-    if (!MayReplace(this, chosen, path)) return;
+    const std::optional<ChosenFile> chosen =
+        AskForFile(this, Text("Choose name and image format to save"), PathText(exportImagePath),
+                   PathText(currentGraphic->name), Text(imageWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (!chosen) return;
+    const int filter = std::clamp(chosen->filter, 0, int(std::size(imageExtensions)) - 1);
+    const std::string path = WithExtension(chosen->path, imageExtensions[filter]);
+    if (!MayReplace(this, chosen->path, path)) return;
     KeepFolder(rememberExportImagePath, exportImagePath, path);
     currentGraphic->ExportImage(path, currentFrameNumber);
 }
@@ -78,13 +60,13 @@ void TheFrame::OnExportData(wxCommandEvent&) {
     // An appending export adds to the file, so there is nothing to overwrite.
     const bool appending = outputOptions.appendFile == 1;
     const long style = appending ? wxFD_SAVE : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-    std::string chosen;
-    int filter = 0;
-    if (!AskForFile(this, "Choose a file name to save", exportDataPath, PathText(currentGraphic->name),
-                    Text(dataWildcards[first]), style, chosen, filter))
-        return;
-    const std::string path = WithExtension(chosen, dataExtensions[(first + std::clamp(filter, 0, 2)) % 3]);
-    if (!appending && !MayReplace(this, chosen, path)) return;
+    const std::optional<ChosenFile> chosen =
+        AskForFile(this, Text("Choose a file name to save"), PathText(exportDataPath),
+                   PathText(currentGraphic->name), Text(dataWildcards[first]), style);
+    if (!chosen) return;
+    const std::string path =
+        WithExtension(chosen->path, dataExtensions[(first + std::clamp(chosen->filter, 0, 2)) % 3]);
+    if (!appending && !MayReplace(this, chosen->path, path)) return;
     KeepFolder(rememberExportDataPath, exportDataPath, path);
     const OutputOptions& o = outputOptions;
     const int* sort = o.sortPriorities;
@@ -95,12 +77,12 @@ void TheFrame::OnExportData(wxCommandEvent&) {
 
 void TheFrame::OnBinaryImport(wxCommandEvent&) {
     if (graphicCount == 0 || !currentGraphic) return;
-    std::string path;
-    int filter = 0;
     // An open dialog for one existing or typed file, without further flags.
-    if (!AskForFile(this, "Select a binary file", importImagePath, wxString(), Text(binaryWildcard),
-                    wxFD_OPEN, path, filter))
-        return;
+    const std::optional<ChosenFile> chosen =
+        AskForFile(this, Text("Select a binary file"), PathText(importImagePath), wxString(),
+                   Text(binaryWildcard), wxFD_OPEN);
+    if (!chosen) return;
+    const std::string& path = chosen->path;
     lastMouseX = -1;
     KeepFolder(rememberImportImagePath, importImagePath, path);
     const OutputOptions& o = outputOptions;

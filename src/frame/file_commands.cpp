@@ -1,11 +1,11 @@
 // The File menu's commands on whole graphics: New, Load, Image Import, Save,
 // Fast Save and Rename.
-#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "files/path_names.h"
 #include "frame/command_ids.h"
@@ -51,13 +51,11 @@ void OpenOneFile(TheFrame& f, const OpenCommand& command) {
         ShowLimitMessage();
         return;
     }
-    wxFileDialog dialog(&f, Text(command.message), PathText(f.*command.folder), wxEmptyString,
-                        Text(command.filters), 0);
-    MatchAnyLetterCase(dialog);
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK) return;
+    const std::optional<ChosenFile> chosen = AskForFile(
+        &f, Text(command.message), PathText(f.*command.folder), wxEmptyString, Text(command.filters), 0);
+    if (!chosen) return;
     f.lastMouseX = -1;
-    const std::string path = NarrowPath(dialog.GetPath());
+    const std::string& path = chosen->path;
     if (f.*command.remember) f.*command.folder = FolderOf(path);
     if (Graphic* graphic = LoadGraphicFile(f, path)) f.AddGraphic(graphic, true);
 }
@@ -72,16 +70,12 @@ std::string AskSavePath(TheFrame& f, const wxString& folder, const wxString& fil
                         const std::vector<const char*>& filters, const std::vector<std::string>& extensions) {
     wxString wildcard;
     for (const char* filter : filters) wildcard << (wildcard.empty() ? "" : "|") << Text(filter);
-    wxFileDialog dialog(&f, Text("Choose a file name to save"), folder, fileName, wildcard,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    // wxGTK gives the proposed name the filter's extension, which GTK then
-    // leaves out of the selection: a typed name would keep a second one.
-    dialog.SetFilename(fileName);
-    MatchAnyLetterCase(dialog);
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK) return std::string();
-    const std::string chosen = NarrowPath(dialog.GetPath());
-    const int index = std::clamp(dialog.GetFilterIndex(), 0, int(extensions.size()) - 1);
+    const std::optional<ChosenFile> answer =
+        AskForFile(&f, Text("Choose a file name to save"), folder, fileName, wildcard,
+                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (!answer) return std::string();
+    const std::string& chosen = answer->path;
+    const int index = std::clamp(answer->filter, 0, int(extensions.size()) - 1);
     const std::string path = WithExtension(chosen, extensions[size_t(index)]);
     // No to the question is a cancelled dialog: not even the folder is kept.
     if (!MayReplace(&f, chosen, path)) return std::string();

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/tokenzr.h>
 
@@ -31,6 +32,26 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 }  // namespace
+
+std::optional<ChosenFile> AskForFile(wxWindow* parent, const wxString& message, const wxString& folder,
+                                     const wxString& name, const wxString& wildcard, long style) {
+    const wxString plain = PlainFileName(name);
+    wxFileDialog dialog(parent, message, folder, plain, wildcard, style);
+    // wxGTK gives the proposed name the filter's extension, which GTK then
+    // leaves out of the selection: a typed name would keep a second one.
+    if (style & wxFD_SAVE) dialog.SetFilename(plain);
+    MatchAnyLetterCase(dialog);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return ChosenFile{NarrowPath(dialog.GetPath()), dialog.GetFilterIndex()};
+}
+
+wxString PlainFileName(const wxString& name) {
+    wxString plain = name;
+    const wxString separators = wxFileName::GetPathSeparators();
+    for (const wxUniChar separator : separators) plain.Replace(wxString(separator), "_");
+    return plain;
+}
 
 void MatchAnyLetterCase(wxFileDialog& dialog) {
     auto* widget = static_cast<GtkWidget*>(dialog.GetHandle());

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     // Past the file size limit a write fails with EFBIG and the save says
     // so, instead of the signal ending the editor and the user's work.
     signal(SIGXFSZ, SIG_IGN);
+    // Set before wx starts, so that no assertion of its own start-up asks either.
+    wxSetAssertHandler(WriteAssertFailure);
     // The server forks its children: it must not get as far as any thread.
     RunPictureDecoderIfAsked();
     InstallPictureDecoderWait();

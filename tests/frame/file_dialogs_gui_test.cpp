@@ -410,4 +410,70 @@ TEST_F(FileDialogs, TheChosenFilterStillGivesItsExtension) {
     }
 }
 
+// A graphic renamed with a folder separator keeps the name as typed, and
+// each of Save, Fast Save, Export Image and Export Data proposes it as the
+// plain file name "a_b" (wx would take "a/b" for a path and assert, which
+// fails the test). Escape closes each chooser and changes nothing; Enter at
+// Save writes a_b.scr in the save folder, and the name stays "a/b".
+TEST_F(FileDialogs, ANameWithASlashIsProposedAsAPlainFileName) {
+    struct Case {
+        const char* command;
+        int key, modifiers;
+    };
+    const Case cases[] = {{"Save", 'S', wxMOD_NONE},
+                          {"Fast Save", 'S', wxMOD_CONTROL},
+                          {"Export Image", 'E', wxMOD_NONE},
+                          {"Export Data", 'D', wxMOD_NONE}};
+    TheFrame& f = Open();
+    AddHero(f, 256, 192);
+    FocusCanvas(f);
+    Press(f, WXK_F2, wxMOD_NONE, {[](wxDialog& d) {
+              if (!AwaitOrCancel(d)) return;
+              wxUIActionSimulator sim;
+              sim.Text("a/b");
+              sim.Char(WXK_RETURN);
+          }});
+    ASSERT_EQ(f.currentGraphic->name, "a/b");
+    const std::set<std::string> before = Entries();
+    // The name the chooser shows in its name field, then key.
+    auto proposal = [](std::string* proposed, int key) {
+        return [proposed, key](wxDialog& d) {
+            if (!AwaitOrCancel(d)) return;
+            GtkFileChooser* chooser = ChooserOf(d);
+            EXPECT_NE(chooser, nullptr) << "not the file chooser";
+            if (chooser) {
+                gchar* name = gtk_file_chooser_get_current_name(chooser);
+                *proposed = name ? name : "(none)";
+                g_free(name);
+            }
+            wxUIActionSimulator().Char(key);
+        };
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::string proposed;
+        Press(f, c.key, c.modifiers, {proposal(&proposed, WXK_ESCAPE)});
+        EXPECT_EQ(proposed, "a_b");
+        EXPECT_EQ(f.currentGraphic->name, "a/b");
+        EXPECT_EQ(f.GetTitle(), "a/b");
+        EXPECT_EQ(f.currentGraphic->path, "");
+        EXPECT_EQ(f.currentGraphic->modified, 1);
+        EXPECT_EQ(Entries(), before);
+    }
+
+    std::string proposed;
+    Press(f, 'S', wxMOD_NONE, {proposal(&proposed, WXK_RETURN)});
+    EXPECT_EQ(f.currentGraphic->path, dir.File("a_b.scr"));
+    std::set<std::string> after = Entries();
+    for (const std::string& name : before) after.erase(name);
+    EXPECT_EQ(after, std::set<std::string>{"a_b.scr"});
+    // A screen save keeps the name, and relabels the graphic's entry with it.
+    EXPECT_EQ(f.currentGraphic->name, "a/b");
+    EXPECT_EQ(f.GetTitle(), "a/b");
+    wxMenuItem* entry = f.fileMenu->FindItem(IdFirstGraphicEntry);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetItemLabel(), "a/b\tCtrl-F1");
+    EXPECT_TRUE(reports.messages.empty());
+}
+
 }  // namespace

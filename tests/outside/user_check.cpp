@@ -3,7 +3,7 @@
 // compared byte for byte with what the same actions must give.
 //   user_check SCENARIO BUILD_DIR SOURCE_DIR
 // (draw, fill-paste, frames, quit, focus, colour-keys, keys-fr, keys-de,
-// server-start, size-limit)
+// server-start, size-limit, slash-name)
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -120,10 +120,11 @@ class Session {
 public:
     // files are put into the folder and named to the program, which runs
     // under a file size limit of fileSizeLimit bytes when one is given; the
-    // window is then titled after the last one.
+    // window is then titled after the last one. With errorsFile named, the
+    // program's standard error goes to that file in the folder.
     Session(const std::string& build, const std::string& source, const std::string& settings,
             const std::map<std::string, std::vector<uint8_t>>& files = {},
-            rlim_t fileSizeLimit = RLIM_INFINITY)
+            rlim_t fileSizeLimit = RLIM_INFINITY, const std::string& errorsFile = "")
         : sourceDir(source) {
         char pattern[] = "/tmp/outside-XXXXXX";
         Check(mkdtemp(pattern) != nullptr, "no temporary folder");
@@ -138,7 +139,7 @@ public:
             command.push_back(dir + "/" + name);
         }
         StartWindowManager();
-        app = x.Start(command, fileSizeLimit);
+        app = x.Start(command, fileSizeLimit, errorsFile.empty() ? "" : dir + "/" + errorsFile);
         const std::string title = files.empty() ? MainTitle : fs::path(command.back()).stem().string();
         Check(x.WaitWindow(title, WindowWait) != 0, "the main window did not appear");
     }
@@ -730,6 +731,62 @@ void SizeLimit(const std::string& build, const std::string& source) {
     Check(code == 0, "the program ended with status " + std::to_string(code));
 }
 
+std::string ReadText(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A new graphic renamed "a/b" as typed, then Save, Fast Save, Export Image
+// and Export Data: each file dialog comes up, Escape closes it, and the
+// editor runs on with nothing about an assertion on its standard error
+// (the name offered as a file name once made wx assert, and its box's Stop
+// ended the editor). Quit then ends it as ever.
+void SlashName(const std::string& build, const std::string& source) {
+    Session s(build, source, QuitSettings, {}, RLIM_INFINITY, "errors.txt");
+    const std::string errors = s.dir + "/errors.txt";
+    s.NewGraphic(16, 16);
+    s.x.Key("F2");
+    Check(s.x.WaitWindow("Rename File", WindowWait) != 0, "F2 opened no Rename dialog");
+    s.x.Settle(200);
+    s.x.Type("a/b");
+    s.x.Key("Return");
+    Check(s.x.WaitWindowGone("Rename File", WindowWait), "Enter did not close the Rename dialog");
+    Check(s.x.WaitWindow("a/b", WindowWait) != 0, "the title does not show the name a/b");
+    struct Command {
+        std::string name;
+        const char* key;
+        const char* title;
+    };
+    const Command commands[] = {{"Save", "s", SaveTitle},
+                                {"Fast Save", "ctrl+s", SaveTitle},
+                                {"Export Image", "e", "Choose name and image format to save"},
+                                {"Export Data", "d", SaveTitle}};
+    for (const Command& c : commands) {
+        s.x.Key(c.key);
+        int code = -1;
+        if (s.x.WaitWindow(c.title, WindowWait) == 0) {
+            const bool ended = s.x.Exited(s.app, &code);
+            Check(false, c.name +
+                             (ended ? " ended the editor (status " + std::to_string(code) + ")"
+                                    : " opened no file dialog") +
+                             "; standard error: " + ReadText(errors));
+        }
+        s.x.Settle(300);  // the chooser takes keys once it has filled its fields
+        s.x.Key("Escape");
+        Check(s.x.WaitWindowGone(c.title, WindowWait), "Escape did not close the dialog of " + c.name);
+        s.x.Settle(300);
+        Check(!s.x.Exited(s.app, &code), c.name + " ended the editor (status " + std::to_string(code) + ")");
+        Check(s.x.HasWindow("a/b"), "after " + c.name + " the title no longer shows a/b");
+        const std::string written = ReadText(errors);
+        Check(written.find("assert") == std::string::npos,
+              c.name + " wrote an assertion on standard error: " + written);
+    }
+    s.x.Key("ctrl+q");
+    int code = -1;
+    Check(s.x.WaitExit(s.app, WindowWait, &code), "Ctrl-Q did not quit after the four dialogs");
+    Check(code == 0, "the program ended with status " + std::to_string(code));
+}
+
 int Run(const std::vector<std::string>& argv) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -802,7 +859,8 @@ int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr,
                      "usage: user_check "
-                     "draw|fill-paste|frames|quit|focus|colour-keys|keys-fr|keys-de|server-start|size-limit "
+                     "draw|fill-paste|frames|quit|focus|colour-keys|keys-fr|keys-de|server-start|size-limit|"
+                     "slash-name "
                      "BUILD_DIR SOURCE_DIR\n");
         return 2;
     }
@@ -810,6 +868,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<void(const std::string&, const std::string&)>> ownStarts = {
         {"server-start", ServerStart},
         {"size-limit", SizeLimit},
+        {"slash-name", SlashName},
     };
     if (const auto own = ownStarts.find(argv[1]); own != ownStarts.end()) {
         try {

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,11 +59,17 @@ XSession::~XSession() {
     if (display) XCloseDisplay(display);
 }
 
-pid_t XSession::Start(const std::vector<std::string>& argv, rlim_t fileSizeLimit) {
+pid_t XSession::Start(const std::vector<std::string>& argv, rlim_t fileSizeLimit,
+                      const std::string& errorsTo) {
     const pid_t pid = fork();
     if (pid == 0) {
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         if (fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        if (!errorsTo.empty()) {
+            const int fd = open(errorsTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || dup2(fd, 2) != 2) _exit(126);
+            close(fd);
+        }
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -29,9 +29,11 @@ public:
     bool Ok() const { return display != nullptr; }
 
     // Starts argv[0] with the other arguments, under a file size limit of
-    // fileSizeLimit bytes when one is given; the process is killed when the
+    // fileSizeLimit bytes when one is given and with its standard error in
+    // the file errorsTo when one is named; the process is killed when the
     // session ends unless it has exited.
-    pid_t Start(const std::vector<std::string>& argv, rlim_t fileSizeLimit = RLIM_INFINITY);
+    pid_t Start(const std::vector<std::string>& argv, rlim_t fileSizeLimit = RLIM_INFINITY,
+                const std::string& errorsTo = "");
     // True once the process has exited (reaped here); exitCode receives its status.
     bool Exited(pid_t pid, int* exitCode = nullptr);
     bool WaitExit(pid_t pid, double seconds, int* exitCode = nullptr);
