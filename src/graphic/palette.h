@@ -5,7 +5,7 @@
 #include "graphic/attribute.h"
 
 constexpr int ZoomLevels = 13;
-extern const int zoomTable[ZoomLevels];  // 1, 2, 3, 4, 6, 8, 12, 16, 20, 25, 32, 40, 48
+inline constexpr int zoomTable[ZoomLevels] = {1, 2, 3, 4, 6, 8, 12, 16, 20, 25, 32, 40, 48};
 
 struct Rgb {
     uint8_t r, g, b;
