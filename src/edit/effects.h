@@ -5,6 +5,7 @@
 // returns the character cells to render again (ends exclusive); an empty
 // rectangle means it changed nothing and nothing needs showing.
 #include "edit/editor_state.h"
+#include "graphic/attribute.h"
 #include "graphic/cell_plane.h"
 #include "graphic/render.h"  // PlaneRect
 
@@ -43,5 +44,5 @@ PlaneRect Erase(const EffectTarget& target, const PlaneRect& region);
 
 // Ink and paper of an attribute exchanged.
 inline Attribute InvertedAttribute(Attribute a) {
-    return Attribute((a & 0xC0) | ((a & 7) << 3) | ((a >> 3) & 7));
+    return MakeAttribute(PaperOf(a), InkOf(a), BrightOf(a), FlashOf(a));
 }

@@ -37,19 +37,18 @@ const char* ModeHelpText(int cursorMode, int selectionState, bool maskView) {
 }
 
 Attribute ApplySelectedColours(Attribute a, const SelectedColours& c) {
-    if (c.ink < TransparentColour) a = Attribute((a & 0xF8) | c.ink);
-    if (c.paper < TransparentColour) a = Attribute((a & 0xC7) | c.paper * 8);
-    if (c.bright < TransparentLevel) a = Attribute((a & 0xBF) | c.bright * 64);
-    if (c.flash < TransparentLevel) a = Attribute((a & 0x7F) | c.flash * 128);
-    return a;
+    auto chosen = [](int choice, int transparent, int kept) { return choice < transparent ? choice : kept; };
+    return MakeAttribute(
+        chosen(c.ink, TransparentColour, InkOf(a)), chosen(c.paper, TransparentColour, PaperOf(a)),
+        chosen(c.bright, TransparentLevel, BrightOf(a)), chosen(c.flash, TransparentLevel, FlashOf(a)));
 }
 
 SelectedColours ColoursOfAttribute(Attribute a) {
     SelectedColours c;
-    c.paper = (a >> 3) & 7;
-    c.ink = a & 7;
-    c.bright = (a >> 6) & 1;
-    c.flash = a >> 7;
+    c.paper = PaperOf(a);
+    c.ink = InkOf(a);
+    c.bright = BrightOf(a);
+    c.flash = FlashOf(a);
     return c;
 }
 

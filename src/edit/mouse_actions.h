@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "edit/editor_state.h"
+#include "graphic/attribute.h"
 #include "graphic/cell_plane.h"
 #include "graphic/render.h"
 

@@ -8,12 +8,12 @@
 #include "files/colour_reduction.h"
 #include "files/file_names.h"
 #include "graphic/graphic.h"
+#include "graphic/screen_size.h"
 #include "graphic/translate.h"
 #include "storage/regular_file.h"
 #include "storage/report.h"
 
 namespace {
-constexpr int FitWidth = 256, FitHeight = 192;
 const char NativeExtension[] = ".brx";
 
 uint8_t Raised(uint8_t level) { return std::max(level, uint8_t(MinChannelLevel)); }
@@ -27,7 +27,7 @@ void Graphic::ImportImage(RegularFileStream& in, const std::string& givenPath) {
     // and time limits, from the file named by exactly these bytes. A
     // picture far wider than high (or the reverse) fits to no pixel at all.
     wxImage picture;
-    if (!DecodePictureFile(givenPath, picture, FitWidth, FitHeight)) {
+    if (!DecodePictureFile(givenPath, picture, ScreenWidth, ScreenHeight)) {
         Report(InvalidFileText(givenPath), Tr("Warning!"));
         firstFrame->loadedLayers = 0;
         return;

@@ -7,6 +7,7 @@
 #include "files/file_names.h"
 #include "graphic/frame_limits.h"
 #include "graphic/graphic.h"
+#include "graphic/screen_size.h"
 #include "graphic/translate.h"
 #include "storage/regular_file.h"
 #include "storage/replace_file.h"
@@ -18,7 +19,7 @@ constexpr char Signature[4] = {'B', 'r', 'x', '\0'};
 constexpr uint8_t WrittenMinor = 8;
 constexpr int MaskCellBytes = 8;  // a mask plane's attribute bytes are not stored
 
-constexpr int V00MaxWidth = 256, V00MaxHeight = 192;
+constexpr int V00MaxWidth = ScreenWidth, V00MaxHeight = ScreenHeight;  // version 0.0 held a screen at most
 constexpr int MaxLayers = 2;
 
 bool FrameCountReadable(int lastIndex, int width, int height) {

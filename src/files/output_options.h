@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "graphic/attribute.h"
+
 enum DataOutputted : int32_t { GfxAttr = 0, AttrGfx = 1, GfxOnly = 2, AttrOnly = 3 };
 enum SortKey : int32_t {
     KeyXChar = 0,
@@ -63,6 +65,7 @@ struct OutputOptions {
 
     // The attribute bits that a mask plane's attribute byte carries.
     int AttrMaskByte() const {
-        return attrMaskInk * 7 + attrMaskPaper * 56 + attrMaskBright * 64 + attrMaskFlash * 128;
+        return (attrMaskInk ? InkBits : 0) | (attrMaskPaper ? PaperBits : 0) |
+               (attrMaskBright ? BrightBit : 0) | (attrMaskFlash ? FlashBit : 0);
     }
 };

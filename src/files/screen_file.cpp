@@ -5,6 +5,7 @@
 
 #include "files/file_names.h"
 #include "graphic/graphic.h"
+#include "graphic/screen_size.h"
 #include "graphic/translate.h"
 #include "storage/regular_file.h"
 #include "storage/replace_file.h"
@@ -12,13 +13,13 @@
 
 namespace {
 constexpr int ScreenFileBytes = 6912;
-constexpr int ScreenWidth = 256, ScreenHeight = 192;
-constexpr int ScreenColumns = 32, ScreenRows = 24;
-constexpr int ThirdBytes = 2048;
 constexpr int ThirdRows = 8;
+constexpr int ThirdCells = ThirdRows * ScreenColumns;
+constexpr int ThirdBytes = 8 * ThirdCells;  // each cell's eight pixel lines
 constexpr int DisplayBytes = 3 * ThirdBytes;
-constexpr int LineStride = 256;  // from one pixel line of a third to the next
-constexpr int RowStride = 32;    // from one character row of a third to the next
+constexpr int LineStride = ThirdCells;    // from one pixel line of a third to the next
+constexpr int RowStride = ScreenColumns;  // from one character row of a third to the next
+static_assert(ScreenFileBytes == DisplayBytes + ScreenColumns * ScreenRows, "display file, then attributes");
 
 // File offset of pixel row l of the cell in character row r, column c.
 int PixelOffset(int row, int line, int col) {
@@ -33,15 +34,15 @@ struct ScreenLayout {
 // What a file of this many bytes holds.
 ScreenLayout LayoutFor(size_t size) {
     switch (size) {
-        case 2048:
+        case ThirdBytes:
             return {1, 0};
-        case 2304:
-            return {1, 256};
-        case 4096:
+        case ThirdBytes + ThirdCells:
+            return {1, ThirdCells};
+        case 2 * ThirdBytes:
             return {2, 0};
-        case 4608:
-            return {2, 512};
-        case 6144:
+        case 2 * (ThirdBytes + ThirdCells):
+            return {2, 2 * ThirdCells};
+        case 3 * ThirdBytes:
             return {3, 0};
         default:
             return {3, ScreenColumns * ScreenRows};

@@ -1,6 +1,7 @@
 #include "files/settings_file.h"
 
 #include "files/path_names.h"
+#include "graphic/cell_plane.h"
 #include "storage/regular_file.h"
 
 namespace {
@@ -86,8 +87,8 @@ Settings ParseSettings(const std::string& text) {
     Settings s;
     s.zoomIndex = readInt("Zoom", 0, 12, 5);
     s.autoZoom = readBool("AutoZoom", 0);
-    s.windowWidth = readInt("Size_wx", 470, 4096, 500);
-    s.windowHeight = readInt("Size_wy", 260, 2048, 300);
+    s.windowWidth = readInt("Size_wx", MinWindowWidth, MaxWindowWidth, 500);
+    s.windowHeight = readInt("Size_wy", MinWindowHeight, MaxWindowHeight, 300);
     s.cursorMode = readInt("Cursor_Mode", 0, 2, 0);
     s.ink = readInt("Ink", 0, 8, 8);
     s.paper = readInt("Paper", 0, 8, 8);
@@ -96,8 +97,8 @@ Settings ParseSettings(const std::string& text) {
     PrioritiesFromValue(readInt("Priorities", 0, 43210, DefaultPriorities), s.output.sortPriorities);
     s.pixelGrid = readBool("Pixel_grid", 1);
     s.charGrid = readBool("Character_grid", 1);
-    s.newSizeX = readInt("NewSize_x", 1, 2048, 32);
-    s.newSizeY = readInt("NewSize_y", 1, 2048, 32);
+    s.newSizeX = readInt("NewSize_x", 1, MaxPlaneSize, 32);
+    s.newSizeY = readInt("NewSize_y", 1, MaxPlaneSize, 32);
     s.output.dataOutputted = readInt("SaveAttrOption", 0, 3, 0);
     s.output.interleave = ValidInterleave(readInt("Interleave", 0, 5, 0));
     s.output.maskFirst = readInt("MaskFirst", 0, 1, 0);

@@ -26,6 +26,11 @@ std::string SettingsFilePath(const std::string& argv0);
 // Returns false when the file cannot be opened or read.
 bool ReadSettingsText(const std::string& path, std::string& text);
 
+// The main window's size limits. They live with the settings because a saved
+// window size outside them is not taken; the window holds to them itself.
+constexpr int MinWindowWidth = 470, MinWindowHeight = 260;
+constexpr int MaxWindowWidth = 4096, MaxWindowHeight = 2048;
+
 // Every preference the settings file gives, already in the form the editor
 // keeps it (the sort priorities as a permutation, interleave 3 as 0).
 struct Settings {

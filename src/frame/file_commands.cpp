@@ -15,10 +15,10 @@
 #include "frame/new_graphic_dialog.h"
 #include "frame/open_graphics.h"
 #include "frame/the_frame.h"
+#include "graphic/screen_size.h"
 #include "graphic/translate.h"
 
 namespace {
-constexpr int ScreenWidth = 256, ScreenHeight = 192;
 constexpr int NewCounterWrap = 100;
 const char NativeExtension[] = ".brx";
 const char ScreenExtension[] = ".scr";

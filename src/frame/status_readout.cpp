@@ -39,8 +39,8 @@ wxString WidestReadout(const wxWindow& window) {
         if (digits.Of(c) + digits.Of(c / 8) > digits.Of(coordinate) + digits.Of(coordinate / 8))
             coordinate = c;
     auto attributeWidth = [&digits](int a) {
-        return digits.Of(a) + digits.Of(a & 7) + digits.Of((a & 0x3F) >> 3) + digits.Of((a & 0x7F) >> 6) +
-               digits.Of(a >> 7);
+        return digits.Of(a) + digits.Of(InkOf(a)) + digits.Of(PaperOf(a)) + digits.Of(BrightOf(a)) +
+               digits.Of(FlashOf(a));
     };
     int attribute = 0;
     for (int a = 1; a < 256; ++a)
@@ -50,8 +50,8 @@ wxString WidestReadout(const wxWindow& window) {
 }  // namespace
 
 wxString PixelReadout(int x, int y, Attribute a) {
-    return wxString::Format(Text(ReadoutFormat), x, y, x / 8, y / 8, int(a), a & 7, (a & 0x3F) >> 3,
-                            (a & 0x7F) >> 6, a >> 7);
+    return wxString::Format(Text(ReadoutFormat), x, y, x / 8, y / 8, int(a), InkOf(a), PaperOf(a),
+                            BrightOf(a), FlashOf(a));
 }
 
 void KeepReadoutWhole(wxStatusBar& bar) {

@@ -4,6 +4,7 @@
 #include <wx/statusbr.h>
 #include <wx/string.h>
 
+#include "graphic/attribute.h"
 #include "graphic/cell_plane.h"
 
 // Pixel, cell and attribute of the cell, through the translation lookup.

@@ -23,8 +23,6 @@ namespace {
 constexpr int IdStatusBar = 0;
 constexpr int StatusFields = 2;
 constexpr int ScrollerBorder = 2;
-constexpr int MinFrameWidth = 470, MinFrameHeight = 260;
-constexpr int MaxFrameWidth = 4096, MaxFrameHeight = 2048;
 
 void ApplySettings(TheFrame& f, const Settings& s) {
     f.zoomIndex = s.zoomIndex;
@@ -135,7 +133,7 @@ void TheFrame::LayOutWindow() {
     canvas->SetSize(1, 1);
     canvas->owner = this;
 
-    SetSizeHints(MinFrameWidth, MinFrameHeight, MaxFrameWidth, MaxFrameHeight);
+    SetSizeHints(MinWindowWidth, MinWindowHeight, MaxWindowWidth, MaxWindowHeight);
 }
 
 // clang-format off

@@ -19,7 +19,9 @@
 #include "edit/clipboard.h"
 #include "edit/editor_state.h"
 #include "files/output_options.h"
+#include "files/settings_file.h"
 #include "graphic/graphic.h"
+#include "graphic/palette.h"
 #include "graphic/raster.h"
 
 class MyWindow;
@@ -28,10 +30,10 @@ class wxListBox;
 class wxCheckBox;
 
 constexpr int MaxOpenGraphics = 12;
-// The largest window (4096 × 2048) plus the largest zoom factor: the view
-// is copied from up to one enlarged pixel into the buffer.
-constexpr int BackBufferWidth = 4096 + 48;
-constexpr int BackBufferHeight = 2048 + 48;
+// The largest window plus the largest zoom factor: the view is copied from
+// up to one enlarged pixel into the buffer.
+constexpr int BackBufferWidth = MaxWindowWidth + zoomTable[ZoomLevels - 1];
+constexpr int BackBufferHeight = MaxWindowHeight + zoomTable[ZoomLevels - 1];
 extern const char* const StartupTitle;  // "Brixelo_QX r0014"
 
 // The editor state (selection, colours, modes, effect options, mask view,

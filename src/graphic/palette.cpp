@@ -1,7 +1,5 @@
 #include "graphic/palette.h"
 
-const int zoomTable[ZoomLevels] = {1, 2, 3, 4, 6, 8, 12, 16, 20, 25, 32, 40, 48};
-
 const Rgb normalPalette[PaletteSize] = {
     {0, 0, 0},       {0, 0, 200},    {200, 0, 0},     {200, 0, 200}, {0, 196, 0},
     {0, 196, 200},   {200, 196, 0},  {200, 196, 200}, {0, 0, 0},     {0, 0, 248},

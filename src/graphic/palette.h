@@ -2,8 +2,10 @@
 // The zoom factors and the colours every drawing routine uses.
 #include <cstdint>
 
+#include "graphic/attribute.h"
+
 constexpr int ZoomLevels = 13;
-extern const int zoomTable[ZoomLevels];  // 1, 2, 3, 4, 6, 8, 12, 16, 20, 25, 32, 40, 48
+inline constexpr int zoomTable[ZoomLevels] = {1, 2, 3, 4, 6, 8, 12, 16, 20, 25, 32, 40, 48};
 
 struct Rgb {
     uint8_t r, g, b;
@@ -23,6 +25,4 @@ extern const Rgb selectionPalette[PaletteSize];
 extern const int maskViewColours[4];
 
 // Palette index of a pixel of the normal picture under attribute a.
-inline int PixelColourIndex(uint8_t a, bool set) {
-    return ((a >> 6) & 1) * 8 + (set ? (a & 7) : ((a >> 3) & 7));
-}
+inline int PixelColourIndex(Attribute a, bool set) { return BrightOf(a) * 8 + (set ? InkOf(a) : PaperOf(a)); }

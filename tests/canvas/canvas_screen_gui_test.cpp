@@ -76,7 +76,7 @@ struct Redraw {
 void ChangeCell(TheFrame& f, int x, int y) {
     CellPlane& p = *f.currentPlane;
     p.SetPixel(x, y, !p.Pixel(x, y));
-    p.AttributeAt(x, y) = 0x40 | (2 << 3) | 5;
+    p.AttributeAt(x, y) = MakeAttribute(5, 2, 1);
     f.RenderCells(x / 8, y / 8, x / 8 + 1, y / 8 + 1);
 }
 

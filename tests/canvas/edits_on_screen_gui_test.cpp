@@ -576,7 +576,7 @@ TEST_F(EditsOnScreen, EditsInAScrolledViewShow) {
         CanvasKey('3', wxMOD_NONE, '3');  // attribute mode paints cells
         ASSERT_EQ(f.cursorMode, AttributeMode);
         Drag({{x0, y0 + 10}, {x1, y0 + 10}});
-        EXPECT_EQ(Plane().AttributeAt(x0 + 8, y0 + 10) & 0x3F, (1 << 3) | 6);
+        EXPECT_EQ(Plane().AttributeAt(x0 + 8, y0 + 10) & (PaperBits | InkBits), MakeAttribute(6, 1));
         EXPECT_TRUE(ScreenShowsCanvas(f)) << "attributes";
 
         CanvasKey('2', wxMOD_NONE, '2');
