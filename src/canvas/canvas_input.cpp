@@ -5,12 +5,11 @@
 
 #include "canvas/canvas.h"
 #include "edit/mouse_actions.h"
+#include "edit/stroke.h"
 #include "frame/the_frame.h"
 #include "graphic/palette.h"
 
 namespace {
-constexpr int NoLastPosition = -1;
-
 // The key code of a key as the canvas tests it. wxGTK reports the key
 // without Shift ('=' for the '+' of a US keyboard, '&' for the key that
 // types 1 on a French one); the character typed is in the raw code, GDK's
@@ -47,79 +46,43 @@ bool OverFrameBackground(const wxFrame& frame, const wxPoint& at) {
 
 void MyWindow::OnMouse(wxMouseEvent& event) {
     if (!owner) return;
-    const bool press = event.LeftDown() || event.RightDown() || event.LeftDClick() || event.RightDClick();
+    TheFrame& f = *owner;
+    StrokeEvent input;
+    input.x = event.GetX();
+    input.y = event.GetY();
+    input.leftPress = event.LeftDown() || event.LeftDClick();
+    input.rightPress = event.RightDown() || event.RightDClick();
+    input.leftDown = event.LeftIsDown();
+    input.rightDown = event.RightIsDown();
+    input.leftUp = event.LeftUp();
+    input.rightUp = event.RightUp();
     if (GetClientRect().Contains(event.GetPosition())) {
         // GTK gives a plain window the keyboard only through Tab; a press on
         // the canvas takes it, as a click does on other platforms.
-        if (press && FindFocus() != this) SetFocus();
-    } else if (OverFrameBackground(*owner, owner->ScreenToClient(ClientToScreen(event.GetPosition())))) {
+        if ((input.leftPress || input.rightPress) && FindFocus() != this) SetFocus();
+    } else {
         // GTK grabs the pointer for the canvas while a button is held, so the
         // frame's own handler never sees a drag over its background: the
         // stroke ends here instead, as it does there.
-        heldButton = 0;
-        return;
+        input.overFrameBackground =
+            OverFrameBackground(f, f.ScreenToClient(ClientToScreen(event.GetPosition())));
     }
-    if (owner->graphicCount == 0) return;
-    TheFrame& f = *owner;
-    const int z = zoomTable[f.zoomIndex];
-    const wxPoint at = event.GetPosition();
-    if (at.x < 0 || at.y < 0) return;
-    const int px = at.x / z, py = at.y / z;
-    if (px >= f.planeWidth || py >= f.planeHeight) return;
+    // With no graphic open only the end of a stroke is left to do.
+    if (f.graphicCount == 0 && !input.overFrameBackground) return;
 
-    f.ShowPixelReadout(px, py);
-    f.ShowModeHelp();
-    const bool leftPress = event.LeftDown() || event.LeftDClick();
-    const bool rightPress = event.RightDown() || event.RightDClick();
-    // GTK hands over the last motion of a drag only after the release, and
-    // without the button: the release's own position ends the stroke.
-    const bool leftRelease = event.LeftUp() && heldButton == 1;
-    const bool rightRelease = event.RightUp() && heldButton == 2;
-    const bool samePixel = px == f.lastMouseX && py == f.lastMouseY;
-    auto act = [&](int action, int button) {
-        f.ApplyAction(action, px, py);
-        f.lastMouseX = px;
-        f.lastMouseY = py;
-        heldButton = button;
-    };
-    auto continueStroke = [&](int action) {
-        f.ApplyActionAlongLine(action, px, py);
-        f.lastMouseX = px;
-        f.lastMouseY = py;
-    };
-
-    if (leftPress || event.LeftIsDown() || leftRelease) {
-        if (leftPress) {
-            f.SaveUndo(true);  // every press, even one that changes nothing
-            act(f.leftAction, 1);
-        } else if (samePixel || f.rightAction == ActionCancel) {
-            // nothing: the temporary modes have no left drags
-        } else if (heldButton == 1) {
-            continueStroke(f.leftAction);
-        } else if (f.lastMouseX == NoLastPosition) {
-            f.lastMouseX = px;
-        } else {
-            act(f.leftAction, 1);  // entering with the button held: no undo step
-        }
-    } else if (rightPress || event.RightIsDown() || rightRelease) {
-        const int action = f.rightAction;
-        if (rightPress) {
-            const bool changesNothing = action == ActionCancel || action == ActionSelectZone ||
-                                        (action == ActionGetAttributes && f.viewMask != 1);
-            if (!changesNothing) f.SaveUndo(true);
-            act(action, 2);
-        } else if (samePixel || action == ActionSelectZone || action == ActionCancel) {
-            // nothing: no right drags in select mode and the temporary modes
-        } else if (heldButton == 2) {
-            continueStroke(action);
-        } else {
-            act(action, 2);
-        }
-    } else {
-        heldButton = 0;
+    const StrokeStep step = StepStroke(input, heldButton, f, f, f, zoomTable[f.zoomIndex]);
+    if (step.onPlane) {
+        f.ShowPixelReadout(step.px, step.py);
+        f.ShowModeHelp();
+        if (step.saveUndo) f.SaveUndo(true);
+        // The line starts at lastMouseX and lastMouseY, so they change only
+        // after the action.
+        if (step.run == StrokeRun::AtPixel) f.ApplyAction(step.action, step.px, step.py);
+        if (step.run == StrokeRun::AlongLine) f.ApplyActionAlongLine(step.action, step.px, step.py);
+        f.lastMouseX = step.lastMouseX;
+        f.lastMouseY = step.lastMouseY;
     }
-    if (leftRelease || rightRelease) heldButton = 0;
-    if (f.lastMouseX == NoLastPosition) f.lastMouseX = px;
+    heldButton = step.heldButton;
 }
 
 void MyWindow::OnKeyDown(wxKeyEvent& event) {
