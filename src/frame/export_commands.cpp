@@ -7,6 +7,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "edit/stroke.h"
 #include "files/path_names.h"
 #include "frame/display_text.h"
 #include "frame/file_dialogs.h"
@@ -41,7 +42,7 @@ const char* const binaryWildcard = "Any file|*.*|BIN - Binary File|*.bin";
 
 void TheFrame::OnExportImage(wxCommandEvent&) {
     if (graphicCount == 0 || !currentGraphic) return;
-    lastMouseX = -1;
+    lastMouseX = NoLastPosition;
     const std::optional<ChosenFile> chosen =
         AskForFile(this, Text("Choose name and image format to save"), PathText(exportImagePath),
                    PathText(currentGraphic->name), Text(imageWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -55,7 +56,7 @@ void TheFrame::OnExportImage(wxCommandEvent&) {
 
 void TheFrame::OnExportData(wxCommandEvent&) {
     if (graphicCount == 0 || !currentGraphic) return;
-    lastMouseX = -1;
+    lastMouseX = NoLastPosition;
     const int first = std::clamp(int(defaultExport), 0, 2);
     // An appending export adds to the file, so there is nothing to overwrite.
     const bool appending = outputOptions.appendFile == 1;
@@ -83,7 +84,7 @@ void TheFrame::OnBinaryImport(wxCommandEvent&) {
                    Text(binaryWildcard), wxFD_OPEN);
     if (!chosen) return;
     const std::string& path = chosen->path;
-    lastMouseX = -1;
+    lastMouseX = NoLastPosition;
     KeepFolder(rememberImportImagePath, importImagePath, path);
     const OutputOptions& o = outputOptions;
     const int* sort = o.sortPriorities;

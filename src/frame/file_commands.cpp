@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "edit/stroke.h"
 #include "files/path_names.h"
 #include "frame/command_ids.h"
 #include "frame/display_text.h"
@@ -54,7 +55,7 @@ void OpenOneFile(TheFrame& f, const OpenCommand& command) {
     const std::optional<ChosenFile> chosen = AskForFile(
         &f, Text(command.message), PathText(f.*command.folder), wxEmptyString, Text(command.filters), 0);
     if (!chosen) return;
-    f.lastMouseX = -1;
+    f.lastMouseX = NoLastPosition;
     const std::string& path = chosen->path;
     if (f.*command.remember) f.*command.folder = FolderOf(path);
     if (Graphic* graphic = LoadGraphicFile(f, path)) f.AddGraphic(graphic, true);
@@ -127,7 +128,7 @@ void TheFrame::OnImportImage(wxCommandEvent&) { OpenOneFile(*this, importCommand
 
 void TheFrame::OnSaveAs(wxCommandEvent&) {
     if (graphicCount == 0) return;
-    lastMouseX = -1;
+    lastMouseX = NoLastPosition;
     const CellPlane& first = *currentGraphic->firstFrame;
     const bool screen = first.width == ScreenWidth && first.height == ScreenHeight;
     const std::string path =
@@ -143,7 +144,7 @@ void TheFrame::OnSaveAs(wxCommandEvent&) {
 
 void TheFrame::OnFastSave(wxCommandEvent&) {
     if (graphicCount == 0) return;
-    lastMouseX = -1;
+    lastMouseX = NoLastPosition;
     Graphic& g = *currentGraphic;
     // A path made up from an imported picture's may name a file the user
     // never chose; that one is not replaced without asking.
