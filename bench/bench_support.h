@@ -5,16 +5,17 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "graphic/cell_plane.h"
+#include "tests/support/random_fill.h"
 
 constexpr int BenchRepeats = 7;
 
 // In milliseconds; setUp runs before every run, outside the timing.
-inline double Time(const std::function<void()>& setUp, const std::function<void()>& work) {
+inline double Time(const std::function<void()>& setUp, const std::function<void()>& work,
+                   int repeats = BenchRepeats) {
     double best = 1e30;
-    for (int i = 0; i <= BenchRepeats; ++i) {
+    for (int i = 0; i <= repeats; ++i) {
         setUp();
         const auto start = std::chrono::steady_clock::now();
         work();
@@ -32,9 +33,7 @@ inline double Time(const std::function<void()>& work) {
 inline std::unique_ptr<CellPlane> LargestFrameWithMask(unsigned seed) {
     auto frame = std::make_unique<CellPlane>(MaxPlaneSize, MaxPlaneSize);
     frame->mask = new CellPlane(MaxPlaneSize, MaxPlaneSize);
-    std::mt19937 rng(seed);
-    for (uint8_t& b : frame->cells) b = uint8_t(rng());
-    for (uint8_t& b : frame->mask->cells) b = uint8_t(rng());
+    FillRandomWithMask(*frame, seed);
     frame->CreateZoomBitmaps();
     frame->mask->CreateZoomBitmaps();
     return frame;

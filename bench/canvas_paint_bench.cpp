@@ -8,37 +8,31 @@
 #include <wx/init.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
 #include "frame/the_frame.h"
 #include "graphic/graphic.h"
+#include "tests/support/random_fill.h"
 #include "window_bench_support.h"
 
 namespace {
 
 constexpr int Repeats = 9;
 
-// Best of several runs, in milliseconds; each run ends when the canvas has
-// painted what was asked for.
+// Each run ends when the canvas has painted what was asked for.
 double Time(TheFrame& frame, const std::function<void()>& work) {
-    double best = 1e30;
-    for (int i = 0; i <= Repeats; ++i) {
-        PumpBenchEvents();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        frame.canvas->Update();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (i > 0) best = std::min(best, ms);  // the first run touches the pages
-    }
-    return best;
+    return ::Time([] { PumpBenchEvents(); },
+                  [&] {
+                      work();
+                      frame.canvas->Update();
+                  },
+                  Repeats);
 }
 
 }  // namespace
@@ -52,8 +46,7 @@ int main(int argc, char** argv) {
     auto* frame = new TheFrame(0, 0, 1700, 1150, 1, args);
     frame->Show();
     auto* g = new Graphic(1024, 1024, true, 0);
-    std::mt19937 rng(4);
-    for (uint8_t& b : g->firstFrame->cells) b = uint8_t(rng());
+    FillRandom(*g->firstFrame, 4);
     frame->RegisterGraphic(g, false);
     frame->ShowCurrentGraphic();
     frame->scroller->Scroll(400, 300);

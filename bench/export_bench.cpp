@@ -3,11 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "files/export_stream.h"
 #include "graphic/graphic.h"
+#include "tests/support/random_fill.h"
+#include "tests/support/test_graphic.h"
 
 namespace {
 
@@ -15,19 +16,8 @@ constexpr int Frames = 32;
 constexpr int Size = 2048;
 
 Graphic* LargestGraphic() {
-    auto* g = new Graphic();
-    g->name = "BIG";
-    g->layers = 2;
-    g->frameCount = Frames;
-    std::mt19937 rng(1);
-    CellPlane** link = &g->firstFrame;
-    for (int f = 0; f < Frames; ++f) {
-        *link = new CellPlane(Size, Size);
-        (*link)->mask = new CellPlane(Size, Size);
-        for (uint8_t& b : (*link)->cells) b = uint8_t(rng());
-        for (uint8_t& b : (*link)->mask->cells) b = uint8_t(rng());
-        link = &(*link)->next;
-    }
+    Graphic* g = MakeGraphic(Size, Size, Frames, true, "BIG").release();
+    FillRandom(*g, 1);
     return g;
 }
 

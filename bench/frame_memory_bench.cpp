@@ -10,12 +10,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "canvas/canvas.h"
 #include "frame/the_frame.h"
 #include "graphic/graphic.h"
+#include "tests/support/random_fill.h"
+#include "tests/support/test_graphic.h"
 #include "window_bench_support.h"
 
 namespace {
@@ -42,17 +43,8 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 std::string WriteLargestGraphic(const std::string& folder) {
     Graphic g(MaxPlaneSize, MaxPlaneSize, true, 0);
-    std::mt19937 rng(7);
-    CellPlane* last = g.firstFrame;
-    for (int i = 1; i < Frames; ++i) {
-        last->next = new CellPlane(MaxPlaneSize, MaxPlaneSize);
-        last = last->next;
-        last->mask = new CellPlane(MaxPlaneSize, MaxPlaneSize);
-    }
-    g.frameCount = Frames;
-    for (CellPlane* f = g.firstFrame; f; f = f->next)
-        for (CellPlane* p : {f, f->mask})
-            for (uint8_t& b : p->cells) b = uint8_t(rng());
+    AddBlankFrames(g, Frames);
+    FillRandom(g, 7);
     const std::string path = folder + "/largest.brx";
     if (!g.SaveToFile(path)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return path;

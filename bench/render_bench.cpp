@@ -22,6 +22,7 @@
 #include "bench/window_bench_support.h"
 #include "canvas/canvas_redraw.h"
 #include "graphic/render.h"
+#include "tests/support/random_fill.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void BenchRenderCells() {
 void BenchRedraw(bool display) {
     CellPlane frame(MaxPlaneSize, MaxPlaneSize);
     std::mt19937 rng(2);
-    for (uint8_t& b : frame.cells) b = uint8_t(rng());
+    FillRandom(frame, rng);
     Raster backBuffer(4096, 2048);
     wxFrame* window = nullptr;
     if (display) {

@@ -14,7 +14,7 @@ work=$(mktemp -d)
 # The settings file is looked for in the folder of argument 0.
 ln -s "$build/orvel" "$work/orvel"
 "$build/screen_check" write "$work/shown.brx"
-export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
+source "$here/gtk-env.sh"
 source "$here/displays.sh"
 
 shoot_x11() {

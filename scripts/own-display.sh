@@ -13,7 +13,7 @@ for arg in "$@"; do
 done
 here=$(cd "$(dirname "$0")" && pwd)
 kind=${BRIXELO_DISPLAY:-x11}
-export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
+source "$here/gtk-env.sh"
 
 # Takes a free display of the pool: its lock is held on fd 9 until this
 # script exits (the command itself gets no copy of it, so nothing it leaves

@@ -28,7 +28,7 @@ cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=0:fast_unwind_on_malloc=0:malloc_context_size=16"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
-export NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0
+source "$root/scripts/gtk-env.sh"
 
 (cd build-sanitize && ./core_tests --gtest_brief=1)
 # The GUI tests in one shard per core, side by side, each shard one process

@@ -6,7 +6,7 @@
 set -euo pipefail
 tests=$1
 shift
+source "$(dirname "$0")/gtk-env.sh"
 source "$(dirname "$0")/weston-headless.sh"
 start_headless_weston
-env -u DISPLAY GDK_BACKEND=wayland NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0 \
-  "$tests" --gtest_filter='*OnScreen*' "$@" 2> >(without_seat_warnings)
+env -u DISPLAY GDK_BACKEND=wayland "$tests" --gtest_filter='*OnScreen*' "$@" 2> >(without_seat_warnings)

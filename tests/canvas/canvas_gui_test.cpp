@@ -16,6 +16,7 @@
 #include "graphic/render.h"
 #include "support/canvas_screen.h"
 #include "support/gui_harness.h"
+#include "support/random_fill.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -48,8 +49,7 @@ struct CanvasTest : ::testing::Test {
     void Open(int w, int h, int zoomIndex) {
         auto* g = new Graphic(w, h, false, 1);
         CellPlane& p = *g->firstFrame;
-        std::mt19937 rng(5);
-        for (size_t i = 0; i < p.cells.size(); ++i) p.cells[i] = uint8_t(rng());
+        FillRandom(p, 5);
         frame->zoomIndex = zoomIndex;
         frame->pixelGrid = frame->charGrid = false;
         frame->RegisterGraphic(g, false);

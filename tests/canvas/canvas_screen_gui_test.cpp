@@ -6,7 +6,6 @@
 #include <wx/dcclient.h>
 
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "graphic/render.h"
 #include "support/canvas_screen.h"
 #include "support/gui_harness.h"
+#include "support/random_fill.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,8 +23,7 @@ namespace {
 // attribute and pixel differs from its neighbours'.
 std::string RandomNative(const TempDir& dir, const std::string& name, int w, int h, unsigned seed) {
     Graphic g(w, h, false, 0);
-    std::mt19937 rng(seed);
-    for (uint8_t& b : g.firstFrame->cells) b = uint8_t(rng());
+    FillRandom(*g.firstFrame, seed);
     const std::string path = dir.File(name);
     EXPECT_TRUE(g.SaveToFile(path));
     return path;
@@ -150,9 +149,7 @@ std::vector<uint8_t> Pixels(const Raster& r) {
 TEST_F(CanvasOnScreen, AGraphicShownAgainLooksAsWhenLastShown) {
     TheFrame& f = Start("; settings\nZoom=1;\nAutoZoom=0;\n", {});
     auto* first = new Graphic(48, 32, true, 1);
-    std::mt19937 rng(3);
-    for (CellPlane* p : {first->firstFrame, first->firstFrame->mask})
-        for (uint8_t& b : p->cells) b = uint8_t(rng());
+    FillRandomWithMask(*first->firstFrame, 3);
     f.RegisterGraphic(first, false);
     f.ShowCurrentGraphic();
     ChangeCell(f, 20, 12);  // an edit after it was shown

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "graphic/render.h"
 #include "support/canvas_screen.h"
 #include "support/gui_harness.h"
+#include "support/random_fill.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -34,10 +34,7 @@ constexpr int X2 = 1, X3 = 2, X4 = 3, X6 = 4, X8 = 5;  // zoom indexes
 // differs from its neighbours' and any wrong or stale area shows.
 Graphic* RandomGraphic(int w, int h, bool withMask, unsigned seed) {
     auto* g = new Graphic(w, h, withMask, 1);
-    std::mt19937 rng(seed);
-    for (uint8_t& b : g->firstFrame->cells) b = uint8_t(rng());
-    if (withMask)
-        for (uint8_t& b : g->firstFrame->mask->cells) b = uint8_t(rng());
+    FillRandomWithMask(*g->firstFrame, seed);
     return g;
 }
 

@@ -53,30 +53,6 @@ bool Decode(const std::string& path, wxImage& picture) {
     return DecodePictureFile(path, picture, BoxWidth, BoxHeight);
 }
 
-// Runs body in a forked copy of this process and gives back its text.
-std::string InChildText(const std::function<std::string()>& body) { return ::InChild(body, 30); }
-
-// Runs body in a forked copy of this process and gives its exit code; -1
-// when it did not end within limitMs (it is killed then) or was killed, 255
-// when body threw: the copy must not return into the tests and run them on.
-int InChild(const std::function<int()>& body, int limitMs = 30000) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            _exit(body());
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "the child threw: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "the child threw\n");
-        }
-        _exit(255);
-    }
-    if (pid < 0) return -1;
-    int status = 0;
-    if (!ReapChild(pid, std::chrono::milliseconds(limitMs), &status)) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Waits up to 3 s for a process that need not be this one's child to end:
 // it counts as ended once it has, reaped or not. True when it did.
 bool AwaitEnded(pid_t pid) {
@@ -336,7 +312,7 @@ TEST_F(PictureDecoder, TheVariableAloneSelectsNoDecodingMode) {
 TEST_F(PictureDecoder, AServerWhoseEditorIsGoneEnds) {
     constexpr int RanOn = 20;
     const auto start = Clock::now();
-    const int code = InChild([] {
+    const int code = ExitCodeInChild([] {
         // Made by this child, whose parent is the test.
         int pair[2];
         if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0 ||
@@ -369,7 +345,7 @@ TEST_F(PictureDecoder, APictureDecodesUnderTheUsersOwnLowerLimits) {
     const std::string good = Good("good.png", 320, 240);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int code = InChild([&] {
+        const int code = ExitCodeInChild([&] {
             rlimit now;
             if (getrlimit(c.resource, &now) != 0 || now.rlim_cur < c.limit) return 10;
             const rlimit lower = {c.limit, c.limit};
@@ -441,14 +417,13 @@ TEST_F(PictureDecoder, TheServerEndsWithItsProgram) {
         SCOPED_TRACE(killed ? "program killed" : "program ended");
         int report[2];
         ASSERT_EQ(pipe(report), 0);
-        const pid_t program = fork();
-        if (program == 0) {
+        const pid_t program = ForkChild([&] {
             close(report[0]);
             const int server = PictureDecoderSparePid() > 0 ? PictureDecoderServerPid() : 0;
-            if (write(report[1], &server, sizeof server) != sizeof server) _exit(2);
+            if (write(report[1], &server, sizeof server) != sizeof server) return 2;
             if (killed) pause();
-            _exit(0);
-        }
+            return 0;
+        });
         close(report[1]);
         int server = 0;
         ASSERT_EQ(read(report[0], &server, sizeof server), ssize_t(sizeof server));
@@ -582,7 +557,7 @@ TEST_F(PictureDecoder, NoDecoderProcessDumpsCore) {
     const std::string good = Good("good.png", 6, 3);
     const std::string folder = dir.File("cores");
     std::filesystem::create_directory(folder);
-    const std::string result = InChildText([&] {
+    const std::string result = InChild([&] {
         if (chdir(folder.c_str()) != 0) return std::string("no working folder");
         rlimit core;
         if (getrlimit(RLIMIT_CORE, &core) != 0) return std::string("no core limit");
@@ -594,12 +569,11 @@ TEST_F(PictureDecoder, NoDecoderProcessDumpsCore) {
         std::string wrong;
         // Where the system collects cores elsewhere (a crash reporter), the
         // limits alone show it.
-        const pid_t control = fork();
-        if (control == 0) {
+        const pid_t control = ForkChild([] {
             signal(SIGSEGV, SIG_DFL);
             raise(SIGSEGV);
-            _exit(0);
-        }
+            return 0;
+        });
         int status = 0;
         waitpid(control, &status, 0);
         const bool coresHere = WIFSIGNALED(status) && WCOREDUMP(status) && !CoreFiles(folder).empty();
@@ -690,7 +664,7 @@ bool RefuseFromHereOn(Refuse what) {
 TEST_F(PictureDecoder, WithoutCloseRangeNothingOfTheEditorIsHeld) {
     if (ThisArch == 0) GTEST_SKIP() << "no system call filter for this processor";
     const std::string good = Good("good.png", 6, 3);
-    const int code = InChild([&] {
+    const int code = ExitCodeInChild([&] {
         if (!RefuseFromHereOn(Refuse::CloseRange)) return 10;
         if (syscall(__NR_close_range, 100u, 100u, 0) == 0 || errno != ENOSYS) return 11;
         // Open in the editor, and not closed on exec.
@@ -717,7 +691,7 @@ TEST_F(PictureDecoder, WithoutCloseRangeNothingOfTheEditorIsHeld) {
 TEST_F(PictureDecoder, AChildWhoseLimitsCannotBeSetDoesNotDecode) {
     if (ThisArch == 0) GTEST_SKIP() << "no system call filter for this processor";
     const std::string good = Good("good.png", 6, 3);
-    const int code = InChild([&] {
+    const int code = ExitCodeInChild([&] {
         if (!RefuseFromHereOn(Refuse::SetLimit)) return 10;
         const rlimit cpu = {RLIM_INFINITY, RLIM_INFINITY};
         if (setrlimit(RLIMIT_CPU, &cpu) == 0) return 11;
@@ -734,7 +708,7 @@ TEST_F(PictureDecoder, AChildWhoseLimitsCannotBeSetDoesNotDecode) {
 TEST(CloseDescriptors, OneByOneClosesEveryDescriptorFromTheFirst) {
     for (const char* list : {"/proc/self/fd", "/no/such/folder"}) {
         SCOPED_TRACE(list);
-        const int code = InChild([list] {
+        const int code = ExitCodeInChild([list] {
             rlimit files;
             if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur < 64) return 10;
             const int top = int(std::min<rlim_t>(files.rlim_cur, 4096) - 1);

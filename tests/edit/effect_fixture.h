@@ -9,6 +9,7 @@
 
 #include "edit/effects.h"
 #include "graphic/cell_plane.h"
+#include "support/random_fill.h"
 
 // A frame with a mask plane, both filled with random bytes (also the pixels
 // of partial cells beyond the plane's size, which no effect may touch).
@@ -16,9 +17,7 @@ struct EffectFrame {
     CellPlane frame;
     EffectFrame(int width, int height, unsigned seed) : frame(width, height) {
         frame.mask = new CellPlane(width, height);
-        std::mt19937 rng(seed);
-        for (uint8_t& b : frame.cells) b = uint8_t(rng());
-        for (uint8_t& b : frame.mask->cells) b = uint8_t(rng());
+        FillRandomWithMask(frame, seed);
     }
     // The frame and its mask plane, byte for byte.
     std::pair<std::vector<uint8_t>, std::vector<uint8_t>> Bytes() const {

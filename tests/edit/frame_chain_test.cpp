@@ -5,19 +5,14 @@
 #include <vector>
 
 #include "graphic/raster.h"
+#include "support/test_graphic.h"
 
 namespace {
 
 // A graphic of n frames, frame i carrying the byte i in its first cell.
 void MakeChain(Graphic& g, int n) {
-    g.firstFrame->cells[0] = 1;
-    CellPlane* last = g.firstFrame;
-    for (int i = 2; i <= n; ++i) {
-        last->next = new CellPlane(16, 8);
-        last->next->cells[0] = uint8_t(i);
-        last = last->next;
-    }
-    g.frameCount = n;
+    AddBlankFrames(g, n);
+    for (int i = 1; i <= n; ++i) g.Frame(i)->cells[0] = uint8_t(i);
 }
 
 std::vector<int> Order(const Graphic& g) {

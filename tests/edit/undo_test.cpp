@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include "support/random_fill.h"
 
 namespace {
-
-void Scramble(CellPlane& p, unsigned seed) {
-    std::mt19937 rng(seed);
-    for (uint8_t& b : p.cells) b = uint8_t(rng());
-}
 
 // What undo must give back: the pixels inside the 13 × 11 plane and the
 // attribute bytes.
@@ -27,8 +22,8 @@ struct Frame {
     CellPlane plane{13, 11};
     Frame(unsigned seed) {
         plane.mask = new CellPlane(13, 11);
-        Scramble(plane, seed);
-        Scramble(*plane.mask, seed + 1);
+        FillRandom(plane, seed);
+        FillRandom(*plane.mask, seed + 1);
     }
 };
 
@@ -73,7 +68,7 @@ TEST(Undo, FiveStrokesKeepFourStepsAndUndoRedoRoundTrips) {
     for (unsigned i = 0; i < 5; ++i) {  // a stroke: snapshot, then change
         PushUndo(h, f.plane, 13, 11, true, true);
         states.push_back(Inside(f.plane));
-        Scramble(f.plane, 100 + i);
+        FillRandom(f.plane, 100 + i);
     }
     EXPECT_EQ(h.undoCount, 4);
     const std::vector<int> last = Inside(f.plane);
@@ -98,7 +93,7 @@ TEST(Undo, StrokeAfterUndoEmptiesRedoAndRedoAtFourDropsTheOldest) {
     UndoHistory h;
     for (unsigned i = 0; i < 4; ++i) {
         PushUndo(h, f.plane, 13, 11, true, true);
-        Scramble(f.plane, 200 + i);
+        FillRandom(f.plane, 200 + i);
     }
     ASSERT_TRUE(UndoStep(h, f.plane, 13, 11, true));
     EXPECT_EQ(h.undoCount, 3);
@@ -122,8 +117,8 @@ TEST(Undo, StrokeAfterUndoEmptiesRedoAndRedoAtFourDropsTheOldest) {
 TEST(Undo, FrameOfWholeCellsRoundTripsExactly) {
     CellPlane frame(24, 16);
     frame.mask = new CellPlane(24, 16);
-    Scramble(frame, 40);
-    Scramble(*frame.mask, 41);
+    FillRandom(frame, 40);
+    FillRandom(*frame.mask, 41);
     auto maskPixels = [&] {
         std::vector<uint8_t> pixels;
         for (int y = 0; y < 16; ++y)
@@ -132,8 +127,8 @@ TEST(Undo, FrameOfWholeCellsRoundTripsExactly) {
     };
     const std::vector<uint8_t> cells = frame.cells, maskBefore = maskPixels();
     std::unique_ptr<CellPlane> s{TakeSnapshot(frame, 24, 16, true)};
-    Scramble(frame, 42);
-    Scramble(*frame.mask, 43);
+    FillRandom(frame, 42);
+    FillRandom(*frame.mask, 43);
     RestoreSnapshot(frame, *s, 24, 16, true);
     EXPECT_EQ(frame.cells, cells);
     EXPECT_EQ(maskPixels(), maskBefore);

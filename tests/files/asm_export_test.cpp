@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "files/export_fixture.h"
 #include "support/temp_dir.h"
@@ -22,13 +21,6 @@ std::string ExportAsm(const Graphic& g, const StreamOptions& o, const WriterSett
     TempDir dir;
     EXPECT_TRUE(ExportDataWith(g, dir.File("out.asm"), o, w));
     return dir.ReadText("out.asm");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // Three cells whose attributes are 0, 24 and 255: Attr alone gives those bytes.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "files/export_fixture.h"
 #include "files/export_summary.h"
 #include "support/temp_dir.h"
@@ -20,13 +18,6 @@ std::string ExportC(const Graphic& g, const StreamOptions& o, const WriterSettin
     TempDir dir;
     EXPECT_TRUE(ExportDataWith(g, dir.File("out.c"), o, w));
     return dir.ReadText("out.c");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 bool HasLine(const std::string& text, const std::string& line) {

@@ -1,44 +1,18 @@
 #pragma once
-// Graphics for the export tests: built frame by frame, filled with distinct
-// or pseudo-random bytes, and compared plane by plane.
+// For the export tests: graphics filled with distinct bytes named for
+// reading, the written text line by line, and the writers' options.
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/export_stream.h"
 #include "graphic/graphic.h"
+#include "support/random_fill.h"
+#include "support/test_graphic.h"
 
 namespace export_fixture {
-
-// A graphic of the given size with `frames` frames, each with a mask plane
-// when withMask (layers 2).
-inline std::unique_ptr<Graphic> MakeGraphic(int width, int height, int frames, bool withMask,
-                                            const std::string& name = "NEW01") {
-    auto g = std::make_unique<Graphic>();
-    g->name = name;
-    g->layers = withMask ? 2 : 1;
-    g->frameCount = frames;
-    CellPlane** link = &g->firstFrame;
-    for (int f = 0; f < frames; ++f) {
-        *link = new CellPlane(width, height);
-        if (withMask) (*link)->mask = new CellPlane(width, height);
-        link = &(*link)->next;
-    }
-    return g;
-}
-
-inline void FillRandom(Graphic& g, uint32_t seed) {
-    std::mt19937 rng(seed);
-    for (CellPlane* f = g.firstFrame; f; f = f->next) {
-        for (uint8_t& b : f->cells) b = uint8_t(rng());
-        if (f->mask)
-            for (uint8_t& b : f->mask->cells) b = uint8_t(rng());
-    }
-}
 
 // Gives every pixel row and frame attribute a distinct value and returns the
 // symbolic name of each value: A0..A7 pixel rows of cell A, mA0.. its mask
@@ -82,6 +56,14 @@ inline std::string Symbolic(const std::vector<uint8_t>& bytes, const std::map<in
         out += it == names.end() ? "?" + std::to_string(b) : it->second;
     }
     return out;
+}
+
+// The text's lines, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 // Block bars in a written-out sequence are only for reading; "A0 .. A7"

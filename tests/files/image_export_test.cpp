@@ -10,6 +10,7 @@
 #include "graphic/render.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
+#include "support/test_graphic.h"
 
 namespace {
 
@@ -37,14 +38,7 @@ protected:
 };
 
 Graphic* ThreeFrames() {
-    auto* g = new Graphic(24, 16, true, 1);
-    CellPlane* f = g->firstFrame;
-    for (int i = 1; i < 3; ++i) {
-        f->next = new CellPlane(24, 16);
-        f->next->CreateZoomBitmaps();
-        f = f->next;
-    }
-    g->frameCount = 3;
+    Graphic* g = MakeGraphic(24, 16, 3, true).release();
     uint32_t seed = 10;
     for (CellPlane* p = g->firstFrame; p; p = p->next) FillRandom(*p, seed++);
     return g;

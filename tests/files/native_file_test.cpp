@@ -8,6 +8,7 @@
 #include "graphic/raster.h"
 #include "support/report_capture.h"
 #include "support/temp_dir.h"
+#include "support/test_graphic.h"
 
 namespace {
 
@@ -183,17 +184,6 @@ void FillGraphic(Graphic& g, uint32_t seed) {
     }
 }
 
-void AddFrames(Graphic& g, int count) {
-    CellPlane* last = g.firstFrame;
-    for (int i = 1; i < count; ++i) {
-        last->next = new CellPlane(last->width, last->height);
-        last->next->CreateZoomBitmaps();
-        if (g.layers == 2) last->next->mask = new CellPlane(last->width, last->height);
-        last = last->next;
-    }
-    g.frameCount = count;
-}
-
 void ExpectSameFrames(const Graphic& a, const Graphic& b) {
     ASSERT_EQ(a.frameCount, b.frameCount);
     ASSERT_EQ(a.layers, b.layers);
@@ -214,7 +204,7 @@ void ExpectSameFrames(const Graphic& a, const Graphic& b) {
 
 TEST_F(NativeFileTest, SaveAndLoadGiveBackFramesMasksAndAttributes) {
     Graphic g(20, 13, true, 0);
-    AddFrames(g, 3);
+    AddBlankFrames(g, 3);
     FillGraphic(g, 7);
     ASSERT_TRUE(g.SaveToFile(Path()));
     EXPECT_EQ(dir.Read("g.brx").size(), 14u + 3u * 6u * 17u);
@@ -229,7 +219,7 @@ TEST_F(NativeFileTest, LargeGraphicsAreSavedAndLoadedWhole) {
     // 2048 × 2048 with masks in two frames: 2 × 65536 × 17 bytes, far past
     // what a fixed buffer of 614400 bytes would hold.
     Graphic g(2048, 2048, true, 0);
-    AddFrames(g, 2);
+    AddBlankFrames(g, 2);
     FillGraphic(g, 99);
     ASSERT_TRUE(g.SaveToFile(Path()));
     EXPECT_EQ(dir.Read("g.brx").size(), 14u + 2u * 65536u * 17u);
@@ -250,7 +240,7 @@ TEST_F(NativeFileTest, LongestAnimationsLoadBackByteForByte) {
         SCOPED_TRACE(testing::Message()
                      << c.size << " x " << c.size << ", " << c.frames << " frames, mask " << c.mask);
         Graphic g(c.size, c.size, c.mask, 0);
-        AddFrames(g, c.frames);
+        AddBlankFrames(g, c.frames);
         FillGraphic(g, uint32_t(c.frames + c.mask));
         ASSERT_TRUE(g.SaveToFile(Path()));
         const std::vector<uint8_t> saved = dir.Read("g.brx");
@@ -266,7 +256,7 @@ TEST_F(NativeFileTest, LongestAnimationsLoadBackByteForByte) {
 
 TEST_F(NativeFileTest, HeaderOfThreeMaskedFrames) {
     Graphic g(16, 16, true, 0);
-    AddFrames(g, 3);
+    AddBlankFrames(g, 3);
     ASSERT_TRUE(g.SaveToFile(Path()));
     const std::vector<uint8_t> bytes = dir.Read("g.brx");
     ASSERT_EQ(bytes.size(), 218u);
@@ -282,7 +272,7 @@ TEST_F(NativeFileTest, FramesWithoutCellsWriteTheHeaderOnly) {
     };
     for (const Case& c : {Case{0, 8, false}, Case{16, 0, true}, Case{0, 0, true}}) {
         Graphic g(c.w, c.h, c.withMask, 0);
-        AddFrames(g, 2);
+        AddBlankFrames(g, 2);
         ASSERT_TRUE(g.SaveToFile(Path()));
         const std::vector<uint8_t> bytes = dir.Read("g.brx");
         EXPECT_EQ(bytes, (std::vector<uint8_t>{'B', 'r', 'x', 0, 0, 8, uint8_t(c.withMask ? 2 : 1), 0, 1, 0,
@@ -293,7 +283,7 @@ TEST_F(NativeFileTest, FramesWithoutCellsWriteTheHeaderOnly) {
 
 TEST_F(NativeFileTest, KeptMaskPlanesOfAnUnmaskedGraphicAreNotWritten) {
     Graphic g(16, 16, true, 0);
-    AddFrames(g, 3);
+    AddBlankFrames(g, 3);
     FillGraphic(g, 3);
     g.layers = 1;  // Use mask off keeps the planes
     ASSERT_TRUE(g.SaveToFile(Path()));

@@ -9,7 +9,6 @@
 #include <wx/uiaction.h>
 
 #include <functional>
-#include <random>
 
 #include "edit/effects.h"
 #include "edit/moves.h"
@@ -17,6 +16,7 @@
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
 #include "graphic/render.h"
+#include "support/random_fill.h"
 
 namespace {
 
@@ -27,9 +27,7 @@ protected:
         TheFrame& f = Start(settings);
         f.RegisterGraphic(new Graphic(40, 24, true, 1), false);
         f.ShowCurrentGraphic();
-        std::mt19937 rng(11);
-        for (uint8_t& b : f.currentPlane->cells) b = uint8_t(rng());
-        for (uint8_t& b : f.currentPlane->mask->cells) b = uint8_t(rng());
+        FillRandomWithMask(*f.currentPlane, 11);
         f.RenderCells(0, 0, f.planeWidthChars, f.planeHeightChars);
         return f;
     }

@@ -14,12 +14,13 @@
 #include <random>
 #include <string>
 
-#include "edit/frame_chain.h"
 #include "frame/command_ids.h"
 #include "frame/dialog_answers.h"
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
 #include "graphic/palette.h"
+#include "support/random_fill.h"
+#include "support/test_graphic.h"
 
 namespace {
 
@@ -46,14 +47,11 @@ protected:
     // A sprite of three 20 × 12 frames with masks and distinct random cells.
     TheFrame& Open(const std::string& settings) {
         TheFrame& f = Start(settings);
-        auto* g = new Graphic(20, 12, true, 1);
-        g->name = "ship";
+        Graphic* g = MakeGraphic(20, 12, 3, true, "ship").release();
         g->path = dir.File("ship.brx");
-        for (int i = 2; i <= 3; ++i) LinkFrame(*g, NewBlankFrame(*g), i);
-        g->frameCount = 3;
         std::mt19937 rng(5);
         for (CellPlane* p = g->firstFrame; p; p = p->next) {
-            for (uint8_t& b : p->cells) b = uint8_t(rng());
+            FillRandom(*p, rng);
             for (size_t i = 0; i < p->mask->cells.size(); ++i)
                 if (i % 9 != 8) p->mask->cells[i] = uint8_t(rng());
         }

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "edit/frame_chain.h"
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
 #include "graphic/palette.h"
 #include "graphic/render.h"
+#include "support/test_graphic.h"
 
 namespace {
 
@@ -24,15 +24,8 @@ protected:
     // shown as a fresh graphic is.
     TheFrame& Open(const char* settings, int width, int height, bool mask, int frames) {
         TheFrame& f = Start(settings);
-        auto* g = new Graphic(width, height, mask, 1);
-        g->name = "ship";
-        g->firstFrame->cells[0] = 1;
-        for (int i = 2; i <= frames; ++i) {
-            CellPlane* added = NewBlankFrame(*g);
-            added->cells[0] = uint8_t(i);
-            LinkFrame(*g, added, i);
-        }
-        g->frameCount = frames;
+        Graphic* g = MakeGraphic(width, height, frames, mask, "ship").release();
+        for (int i = 1; i <= frames; ++i) g->Frame(i)->cells[0] = uint8_t(i);
         f.RegisterGraphic(g, false);
         f.ShowCurrentGraphic();
         return f;

@@ -12,6 +12,7 @@
 #include "frame/frame_fixture.h"
 #include "graphic/palette.h"
 #include "support/modal_watch.h"
+#include "support/test_graphic.h"
 #include "support/wx_print.h"
 
 namespace {
@@ -21,14 +22,7 @@ protected:
     // Registers graphics named g0, g1, ... and shows the last.
     void Open(TheFrame& f, int count, int frames = 1) {
         for (int i = 0; i < count; ++i) {
-            auto* g = new Graphic(16, 16, true, i);
-            for (int k = 1; k < frames; ++k) {
-                CellPlane* last = g->Frame(k);
-                last->next = new CellPlane(16, 16);
-                last->next->mask = new CellPlane(16, 16);
-            }
-            g->frameCount = frames;
-            g->name = "g" + std::to_string(i);
+            Graphic* g = MakeGraphic(16, 16, frames, true, "g" + std::to_string(i)).release();
             f.RegisterGraphic(g, false);
         }
         f.ShowCurrentGraphic();

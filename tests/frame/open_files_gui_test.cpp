@@ -9,6 +9,7 @@
 #include "frame/frame_fixture.h"
 #include "graphic/palette.h"
 #include "graphic/render.h"
+#include "support/test_graphic.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ protected:
     // A native file of w × h pixels and the given number of frames.
     std::string Native(const std::string& name, int w, int h, int frames = 1, bool withMask = false) {
         Graphic g(w, h, withMask, 0);
-        CellPlane* last = g.firstFrame;
-        for (int i = 1; i < frames; ++i) {
-            last->next = new CellPlane(w, h);
-            last = last->next;
-            if (withMask) last->mask = new CellPlane(w, h);
-        }
-        g.frameCount = frames;
+        AddBlankFrames(g, frames);
         g.firstFrame->SetPixel(0, 0, true);
         const std::string path = dir.File(name);
         EXPECT_TRUE(g.SaveToFile(path));

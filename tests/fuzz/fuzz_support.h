@@ -15,6 +15,7 @@
 
 #include "graphic/graphic.h"
 #include "storage/report.h"
+#include "support/test_graphic.h"
 
 namespace fuzz {
 
@@ -85,14 +86,7 @@ inline void LoadInput(const uint8_t* data, size_t size, const std::string& name,
 // A graphic of frames × (w × h), with masks when asked, its cells filled
 // from the rest of the input (repeated; zeros when there is none).
 inline Graphic* GraphicFrom(Input& in, int w, int h, int frames, bool withMask) {
-    auto* g = new Graphic(w, h, withMask, 0);
-    CellPlane* last = g->firstFrame;
-    for (int f = 1; f < frames; ++f) {
-        last->next = new CellPlane(w, h);
-        last = last->next;
-        if (withMask) last->mask = new CellPlane(w, h);
-    }
-    g->frameCount = frames;
+    Graphic* g = MakeGraphic(w, h, frames, withMask, "NEW00").release();
     const uint8_t* bytes = in.Rest();
     const size_t n = in.RestSize();
     size_t k = 0;

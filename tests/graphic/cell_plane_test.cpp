@@ -5,6 +5,7 @@
 #include "graphic/graphic.h"
 #include "graphic/raster.h"
 #include "graphic/render.h"
+#include "support/test_graphic.h"
 
 namespace {
 
@@ -128,16 +129,8 @@ TEST(Graphic, DestroyingAGraphicDestroysEveryPlaneAndBitmap) {
     const int planesBefore = CellPlane::liveCount;
     const int rastersBefore = Raster::liveCount;
     {
-        auto* g = new Graphic(16, 16, true, 3);
-        CellPlane* last = g->firstFrame;
-        for (int i = 0; i < 2; ++i) {
-            last->next = new CellPlane(16, 16);
-            last = last->next;
-            last->CreateZoomBitmaps();
-            last->mask = new CellPlane(16, 16);
-            last->mask->CreateZoomBitmaps();
-        }
-        g->frameCount = 3;
+        Graphic* g = MakeGraphic(16, 16, 3, true).release();
+        CellPlane* last = g->Frame(3);
         EXPECT_EQ(CellPlane::liveCount - planesBefore, 6);
         EXPECT_EQ(Raster::liveCount, rastersBefore);  // none until a frame is shown
         RenderView view;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <random>
 
+#include "support/random_fill.h"
+
 namespace {
 
 Rgb At(const Raster& r, int x, int y) {
@@ -18,12 +20,8 @@ void Fill(Raster& r, uint8_t value) { std::memset(r.pixels.get(), value, size_t(
 // A plane with random pixels and attributes, optionally with a random mask.
 std::unique_ptr<CellPlane> RandomPlane(int w, int h, bool withMask, unsigned seed) {
     auto p = std::make_unique<CellPlane>(w, h);
-    std::mt19937 rng(seed);
-    for (uint8_t& b : p->cells) b = uint8_t(rng());
-    if (withMask) {
-        p->mask = new CellPlane(w, h);
-        for (uint8_t& b : p->mask->cells) b = uint8_t(rng());
-    }
+    if (withMask) p->mask = new CellPlane(w, h);
+    FillRandomWithMask(*p, seed);
     return p;
 }
 

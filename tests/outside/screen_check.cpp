@@ -9,12 +9,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "graphic/graphic.h"
 #include "graphic/render.h"
+#include "support/random_fill.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ constexpr int Width = 64, Height = 48;
 
 int Write(const std::string& path) {
     Graphic g(Width, Height, false, 0);
-    std::mt19937 rng(11);
-    for (uint8_t& b : g.firstFrame->cells) b = uint8_t(rng());
+    FillRandom(*g.firstFrame, 11);
     return g.SaveToFile(path) ? 0 : 1;
 }
 

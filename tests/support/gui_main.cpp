@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "decoder/picture_decoder.h"
 #include "frame/decoder_wait.h"
@@ -55,8 +57,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
-    // Overlay scroll indicators would cover pixels that tests read back.
-    setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+    // The settings of scripts/gtk-env.sh, for a run without the scripts too.
+    std::istringstream settings(BRIXELO_GTK_ENVIRONMENT);
+    for (std::string word; settings >> word;) {
+        const size_t equals = word.find('=');
+        setenv(word.substr(0, equals).c_str(), word.substr(equals + 1).c_str(), 1);
+    }
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");

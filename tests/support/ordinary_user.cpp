@@ -77,16 +77,10 @@ bool PrivateMounts(const std::string& where) {
 std::string InChild(const std::function<std::string()>& body, int seconds) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return "no pipe for the child";
-    const pid_t child = fork();
-    if (child < 0) {
+    const pid_t child = ForkChild([&] {
         close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        return "no child";
-    }
-    if (child == 0) {
-        close(pipeEnds[0]);
-        // What body throws is its failure: the copy must not return into
-        // the tests and run them on, its text then empty as if all went well.
+        // What body throws is its failure; left to ForkChild, the text would
+        // be empty as if all went well.
         std::string text;
         try {
             text = body();
@@ -102,7 +96,12 @@ std::string InChild(const std::function<std::string()>& body, int seconds) {
             if (n <= 0) break;
             done += size_t(n);
         }
-        _exit(0);
+        return 0;
+    });
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return "no child";
     }
     close(pipeEnds[1]);
     std::string text;
