@@ -52,6 +52,35 @@ bool ModalWindowShown() {
 // dialog's own commands.
 bool DropsRefused() { return ModalWindowShown() || PictureWaitHeld(); }
 
+// The plane size follows the current frame; every frame and mask plane of a
+// graphic has one size.
+void TakePlaneSize(TheFrame& f) {
+    f.planeWidth = f.currentPlane->width;
+    f.planeHeight = f.currentPlane->height;
+    f.planeWidthChars = f.currentPlane->widthChars;
+    f.planeHeightChars = f.currentPlane->heightChars;
+}
+
+// Makes the graphic in slot current at its first frame. Nothing is shown:
+// the callers present it when the rest of the change is done.
+void SetCurrentSlot(TheFrame& f, int slot) {
+    f.currentSlot = slot;
+    f.currentGraphic = f.graphics[slot];
+    f.currentPlane = f.currentGraphic->firstFrame;
+    f.frameCount = f.currentGraphic->frameCount;
+    TakePlaneSize(f);
+}
+
+// Holds resizingCanvas over a programmatic resize, so that no paint raised
+// on the way draws a canvas half resized, and clears it however the resize ends.
+class CanvasResizing {
+public:
+    CanvasResizing() { resizingCanvas = 1; }
+    ~CanvasResizing() { resizingCanvas = 0; }
+    CanvasResizing(const CanvasResizing&) = delete;
+    CanvasResizing& operator=(const CanvasResizing&) = delete;
+};
+
 }  // namespace
 
 void ShowLimitMessage() { Report(Tr("Can't open more than 12 graphics"), Tr("Brixelo_QX")); }
@@ -129,28 +158,26 @@ wxString TheFrame::GraphicMenuLabel(int slot) const {
 
 void TheFrame::FitZoomToWindow() {
     const wxSize client = scroller->GetClientSize();
-    menuBar->Check(IdZoomFirst + zoomIndex, false);
-    if (zoomIndex == ZoomLevels - 1) toolBar->EnableTool(IdZoomIn, true);
-    if (zoomIndex == 0) toolBar->EnableTool(IdZoomOut, true);
+    const int old = zoomIndex;
     for (int z = 0; z < ZoomLevels; ++z)
         if (zoomTable[z] * planeWidth < client.x && zoomTable[z] * planeHeight < client.y) zoomIndex = z;
-    menuBar->Check(IdZoomFirst + zoomIndex, true);
-    if (zoomIndex == ZoomLevels - 1) toolBar->EnableTool(IdZoomIn, false);
-    if (zoomIndex == 0) toolBar->EnableTool(IdZoomOut, false);
+    ShowZoomState(old);
 }
 
 void TheFrame::ResizeCanvas() {
-    resizingCanvas = 1;
-    planeWidth = currentPlane->width;
-    planeHeight = currentPlane->height;
-    planeWidthChars = currentPlane->widthChars;
-    planeHeightChars = currentPlane->heightChars;
-    canvasWidth = planeWidth * zoomTable[zoomIndex];
-    canvasHeight = planeHeight * zoomTable[zoomIndex];
+    TakePlaneSize(*this);
+    SizeCanvas(planeWidth * zoomTable[zoomIndex], planeHeight * zoomTable[zoomIndex]);
+}
+
+void TheFrame::SizeCanvas(int width, int height, wxPoint viewStart) {
+    const CanvasResizing resizing;
+    canvasWidth = width;
+    canvasHeight = height;
     scroller->Scroll(0, 0);
     scroller->SetScrollbars(1, 1, canvasWidth, canvasHeight, 0, 0);
     canvas->SetSize(canvasWidth, canvasHeight);
-    resizingCanvas = 0;
+    // Only now does the scroll range reach that far.
+    if (viewStart != wxPoint(0, 0)) scroller->Scroll(viewStart);
 }
 
 bool TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
@@ -163,26 +190,19 @@ bool TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
         return false;
     }
     graphics[graphicCount] = graphic;
-    currentSlot = graphicCount;
     ++graphicCount;
 
     // The highlight of a closed selection must leave the old frame's cached
     // bitmaps while that frame is still current.
     if (currentGraphic) DropSelectionHighlight(*this);
 
-    currentGraphic = graphic;
-    currentPlane = graphic->firstFrame;
-    frameCount = graphic->frameCount;
+    SetCurrentSlot(*this, graphicCount - 1);
     fileMenu->Append(IdFirstGraphicEntry + currentSlot, GraphicMenuLabel(currentSlot), wxEmptyString,
                      wxITEM_NORMAL);
     // GTK keeps Ctrl+F1 for its help binding and never lets the menu see it;
     // the frame's table takes the entry's key before that.
     InstallMenuAccelerators();
 
-    planeWidth = currentPlane->width;
-    planeHeight = currentPlane->height;
-    planeWidthChars = currentPlane->widthChars;
-    planeHeightChars = currentPlane->heightChars;
     if (fitZoom && autoZoom) FitZoomToWindow();
     canvasWidth = planeWidth * zoomTable[zoomIndex];
     canvasHeight = planeHeight * zoomTable[zoomIndex];
@@ -216,10 +236,7 @@ bool TheFrame::AddGraphic(Graphic* graphic, bool fitZoom) {
 }
 
 void TheFrame::MakeGraphicCurrent(int slot) {
-    currentSlot = slot;
-    currentGraphic = graphics[slot];
-    currentPlane = currentGraphic->firstFrame;
-    frameCount = currentGraphic->frameCount;
+    SetCurrentSlot(*this, slot);
     ShowCurrentGraphic();
 }
 
@@ -250,14 +267,9 @@ void TheFrame::OnCloseGraphic(wxCommandEvent&) {
     if (graphicCount == 0) {
         fileMenu->Destroy(fileMenu->FindChildItem(IdFirstGraphicEntry));
         InstallMenuAccelerators();
-        resizingCanvas = 1;
         currentSlot = 0;
-        scroller->Scroll(0, 0);
-        scroller->SetScrollbars(1, 1, 1, 1, 0, 0);
-        canvas->SetSize(1, 1);
-        resizingCanvas = 0;
+        SizeCanvas(1, 1);
         planeWidth = planeHeight = 1;
-        canvasWidth = canvasHeight = 1;
         currentFrameNumber = frameCount = 0;
         selX0 = selY0 = selX1 = selY1 = 0;
         selectionState = NoSelectionState;

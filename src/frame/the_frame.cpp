@@ -129,8 +129,7 @@ void TheFrame::LayOutWindow() {
     // so that the window could never shrink below its start size.
 
     // The empty canvas until a graphic opens.
-    scroller->SetScrollbars(1, 1, 1, 1, 0, 0);
-    canvas->SetSize(1, 1);
+    SizeCanvas(1, 1);
     canvas->owner = this;
 
     SetSizeHints(MinWindowWidth, MinWindowHeight, MaxWindowWidth, MaxWindowHeight);

@@ -73,7 +73,12 @@ public:
     void UpdateTitle();
     wxString GraphicMenuLabel(int slot) const;
     void FitZoomToWindow();
+    // Takes the plane size from currentPlane and sizes the canvas for it at
+    // the current zoom.
     void ResizeCanvas();
+    // The one canvas resize: width × height screen pixels, scroll bars to
+    // match, the view scrolled to viewStart; paints draw nothing meanwhile.
+    void SizeCanvas(int width, int height, wxPoint viewStart = wxPoint(0, 0));
 
     // --- Undo and redo ---------------------------------------------------
     void SaveUndo(bool clearRedo);
@@ -166,6 +171,9 @@ public:
     // Zoom factor index (0 to the last): the menu check, the zoom tools'
     // states and the canvas follow.
     void ZoomTo(int index);
+    // The Zoom menu's check moves from item old to zoomIndex's, and the zoom
+    // tools are enabled as zoomIndex allows.
+    void ShowZoomState(int old);
     // Sizes the canvas for a new zoom factor and scrolls so that the view
     // shows about the same part of the plane, then redraws it.
     void ResizeCanvasForZoom(int oldFactor, int newFactor);

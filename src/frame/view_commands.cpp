@@ -73,30 +73,29 @@ void TheFrame::ZoomOut() {
 
 void TheFrame::ZoomTo(int index) {
     const int old = zoomIndex;
-    // Checked again also when the index stays: a click on the checked item
-    // has just unchecked it.
-    menuBar->Check(IdZoomFirst + old, false);
     zoomIndex = index;
+    if (zoomIndex == old) {
+        // A click on the checked item has just unchecked it. The tools stay
+        // as they are: the zoom did not change.
+        menuBar->Check(IdZoomFirst + zoomIndex, true);
+        return;
+    }
+    ShowZoomState(old);
+    ResizeCanvasForZoom(zoomTable[old], zoomTable[zoomIndex]);
+}
+
+void TheFrame::ShowZoomState(int old) {
+    menuBar->Check(IdZoomFirst + old, false);
     menuBar->Check(IdZoomFirst + zoomIndex, true);
-    if (zoomIndex == old) return;
     toolBar->EnableTool(IdZoomOut, zoomIndex > 0);
     toolBar->EnableTool(IdZoomIn, zoomIndex < MaxZoomIndex);
-    ResizeCanvasForZoom(zoomTable[old], zoomTable[zoomIndex]);
 }
 
 void TheFrame::ResizeCanvasForZoom(int oldFactor, int newFactor) {
     RefreshViewValues(*this);
-    const int keepX = viewX, keepY = viewY;
-    resizingCanvas = 1;
-    canvasWidth = planeWidth * newFactor;
-    canvasHeight = planeHeight * newFactor;
-    scroller->Scroll(0, 0);
-    scroller->SetScrollbars(1, 1, canvasWidth, canvasHeight, 0, 0, false);
-    canvas->SetSize(canvasWidth, canvasHeight);
     // Products first: the view keeps showing about the same part of the plane.
-    scroller->Scroll(int(int64_t(keepX) * newFactor / oldFactor),
-                     int(int64_t(keepY) * newFactor / oldFactor));
-    wxClientDC dc(canvas);
-    resizingCanvas = 0;
-    RedrawCanvas(dc, true);
+    const wxPoint kept(int(int64_t(viewX) * newFactor / oldFactor),
+                       int(int64_t(viewY) * newFactor / oldFactor));
+    SizeCanvas(planeWidth * newFactor, planeHeight * newFactor, kept);
+    Redraw(*this);
 }

@@ -4,6 +4,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "canvas/canvas.h"
@@ -180,6 +181,42 @@ TEST_F(OpenGraphics, EntryAcceleratorsReachTheFrameOverTheCanvas) {
         sim.Char(key, wxMOD_CONTROL);
         PumpEvents(100);
         EXPECT_EQ(received, std::vector<int>{IdFirstGraphicEntry + key - WXK_F1});
+    }
+}
+
+// Every command that resizes the canvas keeps the paint handler off until
+// the canvas and its scroll bars are done, and lets it draw again after.
+TEST_F(OpenGraphics, EveryCanvasResizeHoldsPaintsOffUntilItEnds) {
+    TheFrame& f = Start("\nZoom=1;\nAutoZoom=0;\n");
+    std::vector<int32_t> seen;  // resizingCanvas as each size event of the canvas found it
+    f.canvas->Bind(wxEVT_SIZE, [&seen](wxSizeEvent& e) {
+        seen.push_back(resizingCanvas);
+        e.Skip();
+    });
+    f.Show();
+    PumpEvents(100);
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        wxSize canvasSize;
+    };
+    const Step steps[] = {
+        {"a graphic added", [&] { f.AddGraphic(new Graphic(40, 16, false, 1), false); }, {80, 32}},
+        {"a second one added", [&] { f.AddGraphic(new Graphic(24, 8, false, 2), false); }, {48, 16}},
+        {"zoom x4", [&] { Command(f, IdZoomFirst + 3); }, {96, 32}},
+        {"the first selected", [&] { Command(f, IdFirstGraphicEntry); }, {160, 64}},
+        {"the current one closed", [&] { Command(f, IdCloseGraphic); }, {96, 32}},
+        {"the last one closed", [&] { Command(f, IdCloseGraphic); }, {1, 1}},
+        {"zoom x2 with none open", [&] { Command(f, IdZoomFirst + 1); }, {2, 2}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        seen.clear();
+        step.run();
+        EXPECT_EQ(f.canvas->GetSize(), step.canvasSize);
+        ASSERT_FALSE(seen.empty());
+        for (int32_t flag : seen) EXPECT_EQ(flag, 1);
+        EXPECT_EQ(resizingCanvas, 0);
     }
 }
 }  // namespace
