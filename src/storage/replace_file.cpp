@@ -327,18 +327,18 @@ bool ReplacementFile::CommitRename() {
     // attributes cannot be carried.
     if (replacing_) {
         const Step step = CarryAttributes();
-        if (step == Step::InPlace) return LetGo() && OpenInPlace() && CommitInPlace();
+        if (step == Step::InPlace) return SwitchToInPlace();
         if (step == Step::Failed) return false;
     }
     if (fsync(fd_) != 0) return false;
     if (unnamed_) {
         const Step step = Name();
-        if (step == Step::InPlace) return LetGo() && OpenInPlace() && CommitInPlace();
+        if (step == Step::InPlace) return SwitchToInPlace();
         if (step == Step::Failed) return false;
     }
     if (rename(temp_.c_str(), target_.c_str()) != 0) {
         if (!replacing_ || !(Refused(errno) || errno == EBUSY || errno == EXDEV)) return false;
-        return LetGo() && OpenInPlace() && CommitInPlace();
+        return SwitchToInPlace();
     }
     temp_.clear();
     const int fd = fd_;
@@ -381,10 +381,7 @@ ReplacementFile::Step ReplacementFile::CopyToNamed() {
     Step step = OpenTemporary(replacing_ ? PrivateMode : NewFileMode);
     if (step == Step::Done && replacing_) step = TakeOver();
     if (step != Step::Done) {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-        if (!temp_.empty()) unlink(temp_.c_str());
-        temp_.clear();
+        if (fd_ >= 0) LetGo();
         return replacing_ ? step : Step::Failed;
     }
     return WriteAll(fd_, held_.data(), held_.size()) && fsync(fd_) == 0 ? Step::Done : Step::Failed;
@@ -399,6 +396,9 @@ bool ReplacementFile::LetGo() {
     unnamed_ = false;
     return closed;
 }
+
+// The new file gives way to a write of the held contents in place.
+bool ReplacementFile::SwitchToInPlace() { return LetGo() && OpenInPlace() && CommitInPlace(); }
 
 bool ReplacementFile::CommitInPlace() {
     const bool done = WriteInPlace();

@@ -47,6 +47,7 @@ private:
     Step Name();
     Step CopyToNamed();
     bool LetGo();
+    bool SwitchToInPlace();
     bool OpenInPlace();
     bool CommitRename();
     bool CommitInPlace();

@@ -34,6 +34,7 @@
 #include <tuple>
 #include <vector>
 
+#include "storage/file_checks.h"
 #include "storage/replace_file.h"
 #include "support/ordinary_user.h"
 #include "support/temp_dir.h"
@@ -43,17 +44,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uid_t Daemon = 1;  // the other user who watches the folder
-
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void Put(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
@@ -68,34 +58,6 @@ std::string Pattern(size_t size, unsigned seed) {
 ino_t Inode(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-mode_t Mode(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-// Where contents differ: the lengths and the first byte that differs.
-std::string Differs(const std::string& got, const std::string& want) {
-    if (got == want) return std::string();
-    size_t at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-    return std::to_string(got.size()) + " bytes where " + std::to_string(want.size()) +
-           " are expected, differing from byte " + std::to_string(at);
-}
-
-std::map<std::string, std::string> AttributesOf(const std::string& path) {
-    std::map<std::string, std::string> attributes;
-    std::string names(65536, '\0');
-    const ssize_t length = listxattr(path.c_str(), names.data(), names.size());
-    for (size_t at = 0; length > 0 && at < size_t(length); at = names.find('\0', at) + 1) {
-        const std::string name = names.c_str() + at;
-        std::string value(65536, '\0');
-        const ssize_t got = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
-        value.resize(size_t(std::max<ssize_t>(got, 0)));
-        attributes[name] = value;
-    }
-    return attributes;
 }
 
 // A command through the shell, its output dropped; true when it succeeded.
@@ -248,7 +210,7 @@ TEST(ReplaceFileOnDisk, EachFailureOfASaveKeepsTheFileOrWritesItInPlace) {
         ASSERT_EQ(chown(folder.c_str(), SaverUid(), SaverGid()), 0);
         const std::set<std::string> entries = Entries(folder);
         const ino_t inode = Inode(file);
-        const auto attributes = AttributesOf(file);
+        const auto attributes = c.kind == Missing ? std::map<std::string, std::string>() : AttributesOf(file);
         const std::string saved = Pattern(c.shorter ? 1000 : 70000, 5);
 
         int status = 0;

@@ -29,6 +29,7 @@
 
 #include "files/file_test_support.h"
 #include "graphic/graphic.h"
+#include "storage/file_checks.h"
 #include "storage/regular_file.h"
 #include "support/ordinary_user.h"
 #include "support/report_capture.h"
@@ -66,28 +67,6 @@ std::unique_ptr<Graphic> Screen() {
     auto g = std::make_unique<Graphic>(256, 192, false, 1);
     FillRandom(*g->firstFrame, 11);
     return g;
-}
-
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-mode_t Mode(const std::string& path) {
-    struct stat st;
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
-
-// Contents compared without printing kilobytes: the lengths and where they
-// first differ.
-::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
-    if (got == want) return ::testing::AssertionSuccess();
-    size_t at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-    return ::testing::AssertionFailure()
-           << got.size() << " bytes where " << want.size() << " are expected, differing from byte " << at;
 }
 
 struct FileState {
@@ -130,23 +109,6 @@ std::string Acl(const std::vector<AclEntry>& entries) {
     put(2, 4);
     for (const AclEntry& e : entries) put(e.tag, 2), put(e.perm, 2), put(e.id, 4);
     return bytes;
-}
-
-// Every extended attribute of path that its reader sees, by name.
-std::map<std::string, std::string> AttributesOf(const std::string& path) {
-    std::map<std::string, std::string> attributes;
-    std::string names(65536, '\0');
-    const ssize_t length = listxattr(path.c_str(), names.data(), names.size());
-    EXPECT_GE(length, 0) << path << ": " << std::strerror(errno);
-    for (size_t at = 0; length > 0 && at < size_t(length); at = names.find('\0', at) + 1) {
-        const std::string name = names.c_str() + at;
-        std::string value(65536, '\0');
-        const ssize_t got = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
-        EXPECT_GE(got, 0) << name;
-        value.resize(size_t(std::max<ssize_t>(got, 0)));
-        attributes[name] = value;
-    }
-    return attributes;
 }
 
 // contents saved over path by the ordinary user, in a child: empty when
