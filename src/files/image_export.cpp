@@ -75,27 +75,27 @@ private:
 // Encodes in memory and writes the file under exactly the bytes of path, so
 // that a name that is not UTF-8 gets no other file, and a picture that
 // cannot be encoded or written leaves no file behind.
-bool SavePicture(wxImage& picture, const std::string& path) {
+SaveResult SavePicture(wxImage& picture, const std::string& path) {
     wxImageHandler* handler = HandlerFor(path);
-    if (!handler) return false;
+    if (!handler) return SaveResult();
     // Handlers that write the name into the file (XPM) see it as text.
     picture.SetOption(wxIMAGE_OPTION_FILENAME,
                       wxString(path.c_str(), wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA)));
     EncodedPicture encoded;
-    if (!picture.SaveFile(encoded, handler->GetType())) return false;
+    if (!picture.SaveFile(encoded, handler->GetType())) return SaveResult();
     return ReplaceFile(path, encoded.Bytes().data(), encoded.Bytes().size());
 }
 }  // namespace
 
 bool Graphic::ExportImage(const std::string& savePath, int frameNumber) const {
     const CellPlane* frame = Frame(frameNumber);
-    bool saved = false;
+    SaveResult saved;
     if (frame && frame->width > 0 && frame->height > 0) {
         // The failure is reported below; the framework's own log would open a window.
         wxLogNull quiet;
         wxImage picture = FramePicture(*frame);
         saved = SavePicture(picture, savePath);
     }
-    if (!saved) ReportSaveFailure(savePath);
-    return saved;
+    if (!saved) ReportSaveFailure(savePath, saved.keptCopy);
+    return saved.saved;
 }

@@ -158,8 +158,9 @@ bool Graphic::WriteNativeFile(const std::string& savePath) {
         dst += cellCount * MaskCellBytes;
     }
 
-    if (!ReplaceFile(savePath, buffer.data(), buffer.size())) {
-        ReportSaveFailure(savePath);
+    const SaveResult saved = ReplaceFile(savePath, buffer.data(), buffer.size());
+    if (!saved) {
+        ReportSaveFailure(savePath, saved.keptCopy);
         return false;
     }
     name = WriterName(savePath);

@@ -101,8 +101,9 @@ bool Graphic::WriteScreenFile(const std::string& savePath) {
             }
     }
 
-    if (!ReplaceFile(savePath, data, sizeof data)) {
-        ReportSaveFailure(savePath);
+    const SaveResult saved = ReplaceFile(savePath, data, sizeof data);
+    if (!saved) {
+        ReportSaveFailure(savePath, saved.keptCopy);
         return false;
     }
     modified = 0;

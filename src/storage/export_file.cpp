@@ -52,8 +52,10 @@ void ExportFile::PutLarge(const char* data, size_t size) {
 
 bool ExportFile::Finish() {
     Flush();
+    std::string keptCopy;
     if (replacement_) {
         if (!failed_) failed_ = !replacement_->Commit();
+        keptCopy = replacement_->KeptCopy();
         replacement_.reset();
     } else if (appended_ >= 0) {
         failed_ = failed_ || fsync(appended_) != 0;
@@ -66,7 +68,7 @@ bool ExportFile::Finish() {
         appended_ = -1;
     }
     if (failed_) {
-        ReportSaveFailure(path_);
+        ReportSaveFailure(path_, keptCopy);
         return false;
     }
     return true;

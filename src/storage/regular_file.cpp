@@ -11,8 +11,6 @@
 namespace {
 constexpr size_t StreamBufferBytes = size_t(1) << 16;
 constexpr int MaxLinks = 40;  // as the kernel follows them
-// A name that comes and goes between two opens is tried again this often.
-constexpr int MaxNameTries = 100;
 
 // O_NONBLOCK: a pipe without a writer (or reader) opens at once; O_NOCTTY: a
 // terminal named here does not become the program's.

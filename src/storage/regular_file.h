@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// A name that comes and goes between two opens, or a name made up for a new
+// file that another file has meanwhile, is tried again this often.
+constexpr int MaxNameTries = 100;
+
 // Opens the file named by exactly these bytes for reading, without waiting
 // for a writer, and returns its descriptor (close-on-exec, blocking reads)
 // when it is a regular file; -1 otherwise, with nothing left open.

@@ -2,28 +2,36 @@
 // Files replaced whole without becoming another file. Where a new file can
 // be the old one under its name (one name, the old owner, group and bits,
 // and the old extended attributes, its ACL among them, copied onto it), the
-// new contents go to a new file in the target's folder, unnamed where the
-// file system can make one, and reach the disk before it takes the target's
-// place. The new file is open to nobody but the saver until it carries all
-// the old one had. Only where a rename cannot keep the file what it is (a
-// second link, another owner, special bits, a folder or attributes closed to
-// the saver, a file mounted onto its name) is the target written in place.
-// Either way a failure leaves the old file byte for byte and nothing else
-// behind.
+// new contents go to a new file in the target's folder (new_file.h), which
+// reaches the disk before it takes the target's place. Only where a rename
+// cannot keep the file what it is (save_route.h) is the target written in
+// place (in_place.h), undoable from a copy of the old file on disk. Either
+// way a failure leaves the old file byte for byte and nothing else behind,
+// or, where a write in place could not put the old bytes back, the copy
+// that holds them, named in the result.
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 
+#include "storage/in_place.h"
+#include "storage/new_file.h"
+
+// How a save ended. keptCopy names the file that holds the old bytes where
+// a failed write in place could not put them back into the file.
+struct SaveResult {
+    bool saved = false;
+    std::string keptCopy;
+    operator bool() const { return saved; }  // as the save's old bool result
+};
+
 class ReplacementFile {
 public:
-    // Opens a temporary file beside path, or beside the file that path names
+    // Opens a new file beside path, or beside the file that path names
     // through symbolic links, so that the links stay links; or opens that
     // file itself to be written in place.
     explicit ReplacementFile(const std::string& path);
-    // Removes the temporary file unless Commit succeeded.
-    ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
@@ -31,40 +39,26 @@ public:
     // held here until Commit.
     bool Write(const void* data, size_t size);
     // Brings the new contents to disk as the target's. False on any
-    // failure, which leaves the target as it was.
+    // failure, which leaves the target as it was, or KeptCopy naming the
+    // copy of its old bytes.
     bool Commit();
+    const std::string& KeptCopy() const { return inPlace_.KeptCopy(); }
 
 private:
-    // How a step towards the rename ended: InPlace where the saver may not
-    // take it but may write the target.
-    enum class Step { Done, InPlace, Failed };
-
-    bool RenameKeepsTheFile() const;
-    Step OpenNew(mode_t mode);
-    Step OpenTemporary(mode_t mode);
-    Step TakeOver();
-    Step CarryAttributes();
-    Step Name();
-    Step CopyToNamed();
-    bool LetGo();
-    bool SwitchToInPlace();
-    bool OpenInPlace();
     bool CommitRename();
-    bool CommitInPlace();
-    bool WriteInPlace();
-    bool CutBack(off_t length);
-    void KeepSpecialBits();
-    void Discard();
+    bool CopyToNamed();
+    bool SwitchToInPlace();
+    bool Fail();
 
-    std::string target_, temp_;
+    std::string target_;
     struct stat old_ = {};    // the file replaced, as it was when opened
     bool replacing_ = false;  // whether there was one
-    int fd_ = -1;             // the new file, or the target written in place
-    bool unnamed_ = false;    // the new file has no name yet
-    bool inPlace_ = false;
+    NewFile file_;
+    InPlaceWrite inPlace_;
+    bool writingInPlace_ = false;
     std::string held_;  // the new contents
     bool failed_ = false;
 };
 
 // data as the whole new contents of path.
-bool ReplaceFile(const std::string& path, const void* data, size_t size);
+SaveResult ReplaceFile(const std::string& path, const void* data, size_t size);

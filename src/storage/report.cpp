@@ -21,6 +21,8 @@ void Report(const std::string& text, const std::string& caption) {
 
 ReportHandler SetReportHandler(ReportHandler handler) { return std::exchange(Handler(), std::move(handler)); }
 
-void ReportSaveFailure(const std::string& path) {
-    Report(Tr("Saving ") + path + Tr(" failed!"), Tr("Warning!"));
+void ReportSaveFailure(const std::string& path, const std::string& keptCopy) {
+    std::string text = Tr("Saving ") + path + Tr(" failed!");
+    if (!keptCopy.empty()) text += "\n" + Tr("Its old contents are kept in ") + keptCopy;
+    Report(text, Tr("Warning!"));
 }

@@ -12,5 +12,6 @@ void Report(const std::string& text, const std::string& caption);
 ReportHandler SetReportHandler(ReportHandler handler);
 
 // The message of a save or data export that could not write its file:
-// "Saving <path> failed!".
-void ReportSaveFailure(const std::string& path);
+// "Saving <path> failed!", with a second line naming keptCopy where that
+// copy holds the old bytes that the failed save could not put back.
+void ReportSaveFailure(const std::string& path, const std::string& keptCopy = std::string());
