@@ -13,10 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphic/graphic.h"
@@ -198,6 +202,204 @@ TEST(InPlaceWrite, TheMessageNamesTheCopyThatHoldsTheOldBytes) {
     EXPECT_EQ(text.substr(first.size()), "Its old contents are kept in " + copy);
     EXPECT_EQ(ContainingFolder(copy), l.folder + "/");
     EXPECT_TRUE(SameBytes(Contents(copy), OldBytes()));
+}
+
+// The plan that keeps the copy: the disk fails for good half-way through
+// the first write into file.
+CallPlan FailingForGoodInside(const std::string& file, const std::string& root) {
+    auto written = std::make_shared<bool>(false);
+    return [=](const SeenCall& call) {
+        Action action;
+        if (!*written && call.call == Call::Write && call.path == file) {
+            *written = true;
+            action.kind = Action::Part;
+        } else if (*written && Counted(call, root)) {
+            action.kind = Action::Fail;
+        }
+        return action;
+    };
+}
+
+// Where the copy goes: beside the file where the saver may make a file
+// there, else in the saver's state folder, else in a private folder under
+// TMPDIR; with none of them the save fails before its first byte. The copy
+// is the saver's private file, its hole a hole.
+TEST(InPlaceWrite, TheCopyGoesBesideTheFileOrToTheSaversOwnFolders) {
+    struct Case {
+        const char* name;
+        bool folderClosed, stateClosed, tmpClosed, noStateVariable;
+        const char* where;  // under the test's folder; empty: no copy can be made
+    };
+    const Case cases[] = {
+        {"a folder the saver may write", false, false, false, false, "/work/"},
+        {"a closed folder", true, false, false, false, "/state/brixelo/"},
+        {"a closed folder, no XDG_STATE_HOME", true, false, false, true, "/home/.local/state/brixelo/"},
+        {"a closed folder and state folder", true, true, false, false, "/tmp/brixelo-UID/"},
+        {"nowhere to write", true, true, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Linked l;
+        fs::create_directory(l.root + "/home");
+        for (const char* name : {"/work", "/state", "/tmp", "/home", "/work/f.brx"})
+            ASSERT_EQ(chown((l.root + name).c_str(), SaverUid(), SaverGid()), 0);
+        if (c.folderClosed) ASSERT_EQ(chmod(l.folder.c_str(), 0555), 0);
+        if (c.stateClosed) ASSERT_EQ(chmod((l.root + "/state").c_str(), 0555), 0);
+        if (c.tmpClosed) ASSERT_EQ(chmod((l.root + "/tmp").c_str(), 0555), 0);
+        const std::string text = InChild([&] {
+            setenv("XDG_STATE_HOME", (l.root + "/state").c_str(), 1);
+            if (c.noStateVariable) unsetenv("XDG_STATE_HOME");
+            setenv("HOME", (l.root + "/home").c_str(), 1);
+            setenv("TMPDIR", (l.root + "/tmp").c_str(), 1);
+            if (!BecomeSaver()) return std::string("cannot become the saver");
+            PlanCalls(FailingForGoodInside(l.file, l.root));
+            const SaveResult result = ReplaceFile(l.file, "new", 3);
+            PlanCalls(nullptr);
+            return result.saved ? std::string("the save claimed success") : "copy:" + result.keptCopy;
+        });
+        ASSERT_EQ(text.compare(0, 5, "copy:"), 0) << text;
+        const std::string copy = text.substr(5);
+        if (c.where[0] == '\0') {
+            EXPECT_EQ(copy, "");
+            EXPECT_TRUE(SameBytes(Contents(l.file), OldBytes()));
+        } else {
+            std::string where = l.root + c.where;
+            if (where.find("UID") != std::string::npos)
+                where.replace(where.find("UID"), 3, std::to_string(SaverUid()));
+            EXPECT_EQ(copy.compare(0, where.size(), where), 0) << copy;
+            EXPECT_EQ(copy.find('/', where.size()), std::string::npos) << copy;
+            EXPECT_TRUE(SameBytes(Contents(copy), OldBytes()));
+            struct stat st;
+            ASSERT_EQ(stat(copy.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, SaverUid());
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+            EXPECT_LE(off_t(st.st_blocks) * 512, OldLength - (HoleTo - HoleFrom) + 8192)
+                << "the hole was filled";
+            if (c.stateClosed) {
+                EXPECT_EQ(Mode(ContainingFolder(copy)), 0700u) << "the temporary folder is not private";
+            }
+            fs::remove(copy);
+        }
+        std::set<std::string> left = FilesUnder(l.root);
+        EXPECT_EQ(left, (std::set<std::string>{l.file, l.also}));
+        for (const char* name : {"/work", "/state", "/tmp"}) chmod((l.root + name).c_str(), 0755);
+    }
+}
+
+// A save killed before the first byte, half-way through the writes, and at
+// the flush: the file is whole, old or new, or the copy holds the old
+// bytes; nothing else is left.
+TEST(InPlaceWrite, AKilledSaveLeavesTheFileWholeOrTheCopy) {
+    enum When { BeforeTheFirstByte, HalfWay, AtTheFlush };
+    for (const size_t length : {size_t(120 * 1024), size_t(10 * 1024)})
+        for (const When when : {BeforeTheFirstByte, HalfWay, AtTheFlush}) {
+            SCOPED_TRACE(std::string(when == BeforeTheFirstByte ? "before the first byte"
+                                     : when == HalfWay          ? "half-way"
+                                                                : "at the flush") +
+                         (length > size_t(OldLength) ? ", longer" : ", shorter"));
+            Linked l;
+            const std::string contents = Pattern(length, 11);
+            int writes = 0;
+            PausedSave save(l.file, contents, l.root, [&](const SeenCall& call) {
+                if (call.path != l.file) return Action::Pass;
+                if (call.call == Call::Write) ++writes;
+                if (when == BeforeTheFirstByte && call.call == Call::Write) return Action::Pause;
+                if (when == HalfWay && call.call == Call::Write)
+                    return writes == 1 ? Action::Part : Action::Pause;
+                if (when == AtTheFlush && call.call == Call::Flush && writes > 0) return Action::Pause;
+                return Action::Pass;
+            });
+            ASSERT_TRUE(save.Paused()) << "the save never reached the point of its kill";
+            const int status = save.Kill();
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            std::set<std::string> left = FilesUnder(l.root);
+            left.erase(l.file);
+            left.erase(l.also);
+            ASSERT_LE(left.size(), 1u) << "more than one file left beside";
+            const std::string now = Contents(l.file);
+            EXPECT_EQ(now, Contents(l.also));
+            if (left.empty()) {
+                EXPECT_TRUE(now == OldBytes() || now == contents) << "the file is torn and has no copy";
+            } else {
+                EXPECT_EQ(ContainingFolder(*left.begin()), l.folder + "/");
+                EXPECT_TRUE(SameBytes(Contents(*left.begin()), OldBytes()));
+            }
+            if (when == BeforeTheFirstByte) {
+                EXPECT_TRUE(SameBytes(now, OldBytes()));
+            }
+        }
+}
+
+bool WaitsForALock(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string mark = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> FLOCK") != std::string::npos && line.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+// Two processes save one hard-linked file in place at once: the second
+// waits for the first, which stands half-way through its write, and both
+// names end as the second save's bytes; both report success.
+TEST(InPlaceWrite, TwoSavesOfOneFileNeverWriteInBetween) {
+    Linked l;
+    const std::string first = Pattern(200 * 1024, 5), second = Pattern(30 * 1024, 7);
+    int writes = 0;
+    PausedSave one(l.file, first, l.root, [&](const SeenCall& call) {
+        if (call.path != l.file || call.call != Call::Write) return Action::Pass;
+        return ++writes == 1 ? Action::Part : Action::Pause;
+    });
+    ASSERT_TRUE(one.Paused()) << "the first save never reached its write";
+    const pid_t other = ForkChild([&] { return ReplaceFile(l.also, second.data(), second.size()) ? 0 : 1; });
+    ASSERT_GT(other, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool waiting = false;
+    while (!(waiting = WaitsForALock(Inode(l.file))) && std::chrono::steady_clock::now() < end &&
+           waitpid(other, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(waiting) << "the second save did not wait for the first one's lock";
+    one.Resume();
+    EXPECT_EQ(one.Wait(), 0) << "the first save failed";
+    int status = -1;
+    EXPECT_TRUE(ReapChild(other, std::chrono::seconds(30), &status));
+    EXPECT_EQ(status, 0) << "the second save failed";
+    EXPECT_TRUE(SameBytes(Contents(l.file), second));
+    EXPECT_TRUE(SameBytes(Contents(l.also), second));
+    EXPECT_EQ(FilesUnder(l.root), (std::set<std::string>{l.file, l.also}));
+}
+
+// A hard-linked old file made sparse to 3 GiB, saved over with a small
+// graphic: the saving process stays small, and both names hold the save.
+TEST(InPlaceWrite, AHugeSparseOldFileCostsTheSaveNoMemory) {
+    constexpr off_t Huge = off_t(3) << 30;
+    constexpr long LimitKiB = 256 * 1024;
+    Linked l;
+    {
+        const int fd = open(l.file.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, Huge), 0);
+        const std::string data = Pattern(4096, 2);
+        ASSERT_EQ(pwrite(fd, data.data(), data.size(), Huge / 2), ssize_t(data.size()));
+        close(fd);
+    }
+    Graphic g(64, 64, false, 1);
+    ASSERT_TRUE(g.SaveToFile(l.root + "/fresh.brx"));
+    const pid_t saver = ForkChild([&] {
+        setenv("XDG_STATE_HOME", (l.root + "/state").c_str(), 1);
+        Graphic small(64, 64, false, 1);
+        return small.SaveToFile(l.file) ? 0 : 1;
+    });
+    ASSERT_GT(saver, 0);
+    int status = -1;
+    rusage usage = {};
+    ASSERT_EQ(wait4(saver, &status, 0, &usage), saver);
+    EXPECT_EQ(status, 0) << "the save failed";
+    EXPECT_LT(usage.ru_maxrss, LimitKiB) << "peak memory of the save in KiB";
+    std::printf("peak memory of the save over a 3 GiB sparse file: %ld KiB\n", usage.ru_maxrss);
+    const std::string fresh = Contents(l.root + "/fresh.brx");
+    EXPECT_TRUE(SameBytes(Contents(l.file), fresh));
+    EXPECT_TRUE(SameBytes(Contents(l.also), fresh));
+    EXPECT_EQ(FilesUnder(l.folder), (std::set<std::string>{l.file, l.also}));
 }
 
 }  // namespace
