@@ -243,9 +243,15 @@ TEST(InPlaceWrite, TheCopyGoesBesideTheFileOrToTheSaversOwnFolders) {
         fs::create_directory(l.root + "/home");
         for (const char* name : {"/work", "/state", "/tmp", "/home", "/work/f.brx"})
             ASSERT_EQ(chown((l.root + name).c_str(), SaverUid(), SaverGid()), 0);
-        if (c.folderClosed) ASSERT_EQ(chmod(l.folder.c_str(), 0555), 0);
-        if (c.stateClosed) ASSERT_EQ(chmod((l.root + "/state").c_str(), 0555), 0);
-        if (c.tmpClosed) ASSERT_EQ(chmod((l.root + "/tmp").c_str(), 0555), 0);
+        if (c.folderClosed) {
+            ASSERT_EQ(chmod(l.folder.c_str(), 0555), 0);
+        }
+        if (c.stateClosed) {
+            ASSERT_EQ(chmod((l.root + "/state").c_str(), 0555), 0);
+        }
+        if (c.tmpClosed) {
+            ASSERT_EQ(chmod((l.root + "/tmp").c_str(), 0555), 0);
+        }
         const std::string text = InChild([&] {
             setenv("XDG_STATE_HOME", (l.root + "/state").c_str(), 1);
             if (c.noStateVariable) unsetenv("XDG_STATE_HOME");
