@@ -96,7 +96,7 @@ std::string OwnFolder(const std::string& path) {
             if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
         }
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
     return path + "/";
 }
 

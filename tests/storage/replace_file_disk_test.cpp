@@ -619,16 +619,18 @@ TEST(ReplaceFileOnDisk, OnAFuseFatCardTheReportMatchesTheFile) {
         struct Case {
             const char* name;
             size_t newLength;
-            bool mounted;  // onto its name, so that it is written in place
-            bool full;     // the card filled first
+            bool mounted;          // onto its name, so that it is written in place
+            bool full;             // the card filled first
+            bool missing = false;  // a name no file has yet
         };
         const Case cases[] = {
-            {"same", 4000, false, false},         {"shorter", 1500, false, false},
-            {"same-mounted", 4000, true, false},  {"shorter-mounted", 1500, true, false},
-            {"longer-full", 200000, false, true},
+            {"same", 4000, false, false},        {"shorter", 1500, false, false},
+            {"same-mounted", 4000, true, false}, {"shorter-mounted", 1500, true, false},
+            {"new", 3000, false, false, true},   {"longer-full", 200000, false, true},
         };
         const std::string old = Pattern(4000, 6);
         for (const Case& c : cases) {
+            if (c.missing) continue;
             Put(card + "/" + c.name, old);
             if (c.mounted) {
                 Put(card + "/" + c.name + ".src", old);
@@ -648,10 +650,11 @@ TEST(ReplaceFileOnDisk, OnAFuseFatCardTheReportMatchesTheFile) {
                     while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
                     }
                 }
-                const std::set<std::string> before = Entries(card);
+                std::set<std::string> before = Entries(card);
                 const std::string saved = Pattern(c.newLength, 8);
                 const bool done = ReplaceFile(path, saved.data(), saved.size());
-                const std::string differs = Differs(Contents(path), done ? saved : old);
+                if (c.missing) before.insert(c.name);
+                const std::string differs = Differs(Contents(path), done ? saved : c.missing ? "" : old);
                 if (!differs.empty())
                     wrong += path + (done ? " reported success" : " reported failure") + " but holds " +
                              differs + "; ";
