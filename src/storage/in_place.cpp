@@ -10,10 +10,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "storage/file_identity.h"
 #include "storage/old_copy.h"
 #include "storage/regular_file.h"
+
+// Another save of the same file holds the lock only for the length of its
+// write; one held longer is another program's, kept maybe for ever. The save
+// runs on the GUI thread, so it waits no longer than this, then fails with
+// the file untouched and can be tried again.
+const std::chrono::milliseconds LockWaitLimit = std::chrono::seconds(10);
 
 namespace {
 // A copy-on-write file system takes new blocks for every block overwritten,
@@ -48,16 +55,35 @@ bool WithinSizeLimit(off_t length) {
     return false;
 }
 
+// How long the lock is tried, and retried, each time it is taken.
+std::chrono::milliseconds lockWait = LockWaitLimit;
+std::function<void()> lockTaken;
+
 // Another save of the file, in this process or another, waits here until
-// this one has written its last byte or put the old ones back. A file
-// system without locks is written without one.
+// this one has written its last byte or put the old ones back, up to
+// lockWait: past it the save fails before its first byte. A file system
+// without locks is written without one.
 bool Lock(int fd) {
+    constexpr std::chrono::milliseconds RetryInterval(20);
+    const auto end = std::chrono::steady_clock::now() + lockWait;
     for (;;) {
-        if (flock(fd, LOCK_EX) == 0) return true;
-        if (errno != EINTR) return errno == ENOLCK || errno == EOPNOTSUPP;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno == ENOLCK || errno == EOPNOTSUPP;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) break;
+        if (lockTaken) lockTaken();
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(RetryInterval, end - now));
     }
+    errno = EWOULDBLOCK;
+    return false;
 }
 }  // namespace
+
+void SetLockWaitForTests(std::chrono::milliseconds limit, std::function<void()> taken) {
+    lockWait = limit;
+    lockTaken = std::move(taken);
+}
 
 InPlaceWrite::~InPlaceWrite() {
     if (fd_ >= 0) close(fd_);

@@ -6,6 +6,8 @@
 // that copy, and where even that fails the copy stays and is named.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 class InPlaceWrite {
@@ -39,3 +41,9 @@ private:
     off_t changedEnd_ = 0;
     bool grown_ = false;
 };
+
+// For tests only: how long a save waits for another's lock on the file
+// (a shorter limit keeps a test of it fast), and a call made each time it
+// finds the lock taken; SetLockWaitForTests(LockWaitLimit, {}) restores both.
+extern const std::chrono::milliseconds LockWaitLimit;
+void SetLockWaitForTests(std::chrono::milliseconds limit, std::function<void()> taken);

@@ -2,12 +2,14 @@
 // copy of the old file on disk: whatever call fails, and however, the file
 // ends with its old bytes at its old length, or the copy that the result
 // names holds them; a kill leaves the file whole or the copy; two saves of
-// one file never write in between each other; and a huge sparse old file
+// one file never write in between each other, and a save waits for a
+// lock held elsewhere only so long; and a huge sparse old file
 // costs the save almost no memory.
 #include "storage/in_place.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,11 +18,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "graphic/graphic.h"
@@ -336,13 +336,52 @@ TEST(InPlaceWrite, AKilledSaveLeavesTheFileWholeOrTheCopy) {
         }
 }
 
-bool WaitsForALock(ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    const std::string mark = ":" + std::to_string(inode) + " ";
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("-> FLOCK") != std::string::npos && line.find(mark) != std::string::npos) return true;
-    return false;
+// In a save's child: a byte on fd the first time the save finds the lock
+// on its file taken, and a wait for it of up to limit.
+void TellWhenTheLockIsTaken(int fd, std::chrono::milliseconds limit) {
+    auto told = std::make_shared<bool>(false);
+    SetLockWaitForTests(limit, [fd, told] {
+        if (!*told) *told = write(fd, "t", 1) == 1;
+    });
 }
+
+// Another process holding the exclusive lock on a file until Release.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& path) {
+        if (pipe(held_) != 0 || pipe(release_) != 0) return;
+        pid_ = ForkChild([&] {
+            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(held_[1], "h", 1) != 1) return 1;
+            char c;
+            return read(release_[0], &c, 1) == 1 ? 0 : 2;
+        });
+        holding_ = pid_ > 0 && AwaitByte(held_[0], 30);
+    }
+    ~LockHolder() {
+        Release();
+        for (int fd : {held_[0], held_[1], release_[0], release_[1]})
+            if (fd >= 0) close(fd);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool Holding() const { return holding_; }
+    // True once the holder has let the lock go and ended.
+    bool Release() {
+        if (pid_ <= 0) return false;
+        (void)!write(release_[1], "r", 1);
+        int status = -1;
+        const bool ended = ReapChild(pid_, std::chrono::seconds(30), &status);
+        pid_ = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    int held_[2] = {-1, -1}, release_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool holding_ = false;
+};
 
 // Two processes save one hard-linked file in place at once: the second
 // waits for the first, which stands half-way through its write, and both
@@ -356,14 +395,16 @@ TEST(InPlaceWrite, TwoSavesOfOneFileNeverWriteInBetween) {
         return ++writes == 1 ? Action::Part : Action::Pause;
     });
     ASSERT_TRUE(one.Paused()) << "the first save never reached its write";
-    const pid_t other = ForkChild([&] { return ReplaceFile(l.also, second.data(), second.size()) ? 0 : 1; });
+    int taken[2];
+    ASSERT_EQ(pipe(taken), 0);
+    const pid_t other = ForkChild([&] {
+        TellWhenTheLockIsTaken(taken[1], std::chrono::seconds(30));
+        return ReplaceFile(l.also, second.data(), second.size()) ? 0 : 1;
+    });
     ASSERT_GT(other, 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool waiting = false;
-    while (!(waiting = WaitsForALock(Inode(l.file))) && std::chrono::steady_clock::now() < end &&
-           waitpid(other, nullptr, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(waiting) << "the second save did not wait for the first one's lock";
+    EXPECT_TRUE(AwaitByte(taken[0], 30)) << "the second save did not wait for the first one's lock";
+    close(taken[0]);
+    close(taken[1]);
     one.Resume();
     EXPECT_EQ(one.Wait(), 0) << "the first save failed";
     int status = -1;
@@ -372,6 +413,63 @@ TEST(InPlaceWrite, TwoSavesOfOneFileNeverWriteInBetween) {
     EXPECT_TRUE(SameBytes(Contents(l.file), second));
     EXPECT_TRUE(SameBytes(Contents(l.also), second));
     EXPECT_EQ(FilesUnder(l.root), (std::set<std::string>{l.file, l.also}));
+}
+
+// Another program holds the lock on the file: a save waits for it, and
+// saves once it is let go; held past the wait's limit, the save fails as
+// any failed save does, before its first byte: the file as it was, no copy
+// of it anywhere.
+TEST(InPlaceWrite, ASaveWaitsForALockHeldElsewhereUpToALimit) {
+    const std::string saved = Pattern(50 * 1024, 9);
+    {
+        SCOPED_TRACE("let go while the save waits");
+        Linked l;
+        LockHolder holder(l.file);
+        ASSERT_TRUE(holder.Holding()) << "the other process never took the lock";
+        int taken[2];
+        ASSERT_EQ(pipe(taken), 0);
+        const pid_t save = ForkChild([&] {
+            TellWhenTheLockIsTaken(taken[1], std::chrono::seconds(30));
+            return ReplaceFile(l.also, saved.data(), saved.size()) ? 0 : 1;
+        });
+        ASSERT_GT(save, 0);
+        EXPECT_TRUE(AwaitByte(taken[0], 30)) << "the save never found the lock taken";
+        EXPECT_TRUE(SameBytes(Contents(l.file), OldBytes())) << "the save wrote before it had the lock";
+        EXPECT_TRUE(holder.Release()) << "the other process did not let the lock go";
+        int status = -1;
+        EXPECT_TRUE(ReapChild(save, std::chrono::seconds(30), &status)) << "the save never ended";
+        EXPECT_EQ(status, 0) << "the save failed";
+        EXPECT_TRUE(SameBytes(Contents(l.file), saved));
+        EXPECT_TRUE(SameBytes(Contents(l.also), saved));
+        EXPECT_EQ(FilesUnder(l.root), (std::set<std::string>{l.file, l.also}));
+        close(taken[0]);
+        close(taken[1]);
+    }
+    {
+        SCOPED_TRACE("held past the limit");
+        Linked l;
+        const ino_t inode = Inode(l.file);
+        LockHolder holder(l.file);
+        ASSERT_TRUE(holder.Holding()) << "the other process never took the lock";
+        const std::string text = InChild([&] {
+            setenv("XDG_STATE_HOME", (l.root + "/state").c_str(), 1);
+            setenv("TMPDIR", (l.root + "/tmp").c_str(), 1);
+            int tries = 0;
+            SetLockWaitForTests(std::chrono::milliseconds(300), [&] { ++tries; });
+            Graphic g(64, 64, false, 1);
+            ReportCapture reports;
+            if (g.SaveToFile(l.file)) return std::string("the save claimed success");
+            if (tries == 0) return std::string("the save never found the lock taken");
+            if (reports.messages.size() != 1) return std::string("not one message");
+            return reports.messages[0].text;
+        });
+        EXPECT_EQ(text, "Saving " + l.file + " failed!");
+        EXPECT_TRUE(SameBytes(Contents(l.file), OldBytes()));
+        EXPECT_TRUE(SameBytes(Contents(l.also), OldBytes()));
+        EXPECT_EQ(Inode(l.file), inode);
+        EXPECT_EQ(FilesUnder(l.root), (std::set<std::string>{l.file, l.also}));
+        EXPECT_TRUE(holder.Release()) << "the other process lost the lock or ended";
+    }
 }
 
 // A hard-linked old file made sparse to 3 GiB, saved over with a small
