@@ -190,7 +190,7 @@ public:
     int zoom = 4, originX = -1, originY = -1;
 
     // A dialog of the program, waited for until it has the keyboard and the
-    // program has handled everything sent before it came.
+    // program has read everything sent before it came.
     Window Dialog(const std::string& title, const std::string& what) {
         const Window w = x.WaitWindow(title, WindowWait);
         Check(w != 0, what);
@@ -200,7 +200,7 @@ public:
     }
 
     // Waits until the dialog has gone, the main window has the keyboard
-    // again and the program has handled everything sent before.
+    // again and the program has read everything sent before.
     void Closed(const std::string& title, const std::string& what) {
         Check(x.WaitWindowGone(title, WindowWait), what);
         int code = -1;
@@ -247,9 +247,9 @@ public:
     std::pair<int, int> At(int px, int py) const {
         return {originX + px * zoom + zoom / 2, originY + py * zoom + zoom / 2};
     }
-    // Waits until the program has taken every input event sent so far, so
-    // that the next ones meet the pointer and buttons where it saw them: it
-    // reads the pointer's position when it handles a motion.
+    // Waits until the program has read every input event sent so far. It
+    // reads the pointer's position when it handles a motion, so a stroke's
+    // effect is awaited on the canvas before the pointer moves on.
     void Handled(const std::string& after) {
         if (x.Sync(main, WindowWait)) return;
         int code = -1;

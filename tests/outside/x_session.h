@@ -47,7 +47,8 @@ public:
     // Waits until the keyboard focus is in window w (itself or a window inside it).
     bool WaitFocus(Window w, double seconds);
     // A _NET_WM_PING round trip through the program that owns window w: once
-    // it answers, it has handled every input event sent before.
+    // it answers, it has read every event sent before (GTK may hold a motion
+    // or, during a redraw, any event back until its next frame).
     bool Sync(Window w, double seconds);
     // Waits until a window manager has announced itself on the root window.
     bool WaitWindowManager(double seconds);
