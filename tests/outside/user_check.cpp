@@ -1,9 +1,9 @@
-// The real program driven as a user drives it, under an X display: keys
-// and mouse through XTest, the screen read back, the files it writes
-// compared byte for byte with what the same actions must give.
-//   user_check SCENARIO BUILD_DIR SOURCE_DIR
-// (draw, fill-paste, frames, quit, focus, colour-keys, keys-fr, keys-de,
-// server-start, size-limit, slash-name)
+// The real program driven as a user drives it, under an X display with a
+// window manager: keys and mouse through XTest, the screen read back, the
+// files it writes compared byte for byte with what the same actions must
+// give. Each test is one session of the program; ctest runs each in a
+// process of its own under a private Xvfb (scripts/outside-user-check.sh).
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -42,6 +44,18 @@ constexpr const char* NewTitle = "New Graph Properties";
 constexpr const char* SaveTitle = "Choose a file name to save";
 constexpr double WindowWait = 10;
 constexpr double ScreenWait = 5;
+constexpr std::chrono::milliseconds ChooserFill{250};
+
+// Waits until done() holds, looking every few milliseconds; false when the
+// time is up first.
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 struct Failure {
     std::string what;
@@ -115,6 +129,12 @@ std::vector<std::pair<int, int>> FindOpaquePicture(const Screenshot& shot, const
     return found;
 }
 
+// A rectangle of plane pixels, corners included; none by default.
+struct Area {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool Holds(int px, int py) const { return px >= x0 && px <= x1 && py >= y0 && py <= y1; }
+};
+
 // One run of the program in a folder of its own, with its settings file.
 class Session {
 public:
@@ -122,46 +142,84 @@ public:
     // under a file size limit of fileSizeLimit bytes when one is given; the
     // window is then titled after the last one. With errorsFile named, the
     // program's standard error goes to that file in the folder.
-    Session(const std::string& build, const std::string& source, const std::string& settings,
-            const std::map<std::string, std::vector<uint8_t>>& files = {},
-            rlim_t fileSizeLimit = RLIM_INFINITY, const std::string& errorsFile = "")
-        : sourceDir(source) {
+    Session(const std::string& settings, const std::map<std::string, std::vector<uint8_t>>& files = {},
+            rlim_t fileSizeLimit = RLIM_INFINITY, const std::string& errorsFile = "") {
         char pattern[] = "/tmp/outside-XXXXXX";
         Check(mkdtemp(pattern) != nullptr, "no temporary folder");
         dir = pattern;
-        Check(x.Ok(), "no X display");
-        fs::create_symlink(fs::absolute(build + "/orvel"), dir + "/orvel");
-        std::ofstream(dir + "/Brixelo.ini") << "; outside check\n" << settings;
-        std::vector<std::string> command = {dir + "/orvel"};
-        for (const auto& [name, bytes] : files) {
-            std::ofstream(dir + "/" + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-            command.push_back(dir + "/" + name);
+        try {
+            Check(x.Ok(), "no X display");
+            fs::create_symlink(BRIXELO_PROGRAM, dir + "/orvel");
+            std::ofstream(dir + "/Brixelo.ini") << "; outside check\n" << settings;
+            std::vector<std::string> command = {dir + "/orvel"};
+            for (const auto& [name, bytes] : files) {
+                std::ofstream(dir + "/" + name, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+                command.push_back(dir + "/" + name);
+            }
+            StartWindowManager();
+            app = x.Start(command, fileSizeLimit, errorsFile.empty() ? "" : dir + "/" + errorsFile);
+            const std::string title = files.empty() ? MainTitle : fs::path(command.back()).stem().string();
+            main = x.WaitWindow(title, WindowWait);
+            Check(main != 0, "the main window did not appear");
+            Check(x.WaitFocus(main, WindowWait), "the main window did not get the keyboard");
+            Check(x.Sync(main, WindowWait), "the program did not answer once its window was up");
+        } catch (const Failure&) {
+            std::fprintf(stderr, "files kept in %s\n", dir.c_str());
+            throw;
         }
-        StartWindowManager();
-        app = x.Start(command, fileSizeLimit, errorsFile.empty() ? "" : dir + "/" + errorsFile);
-        const std::string title = files.empty() ? MainTitle : fs::path(command.back()).stem().string();
-        Check(x.WaitWindow(title, WindowWait) != 0, "the main window did not appear");
     }
+    // A session that ends with a failure keeps its folder, with the screen at the end.
     ~Session() {
-        if (!keep) fs::remove_all(dir);
+        if (std::uncaught_exceptions() > unwinding) keep = true;
+        if (!keep) {
+            fs::remove_all(dir);
+            return;
+        }
+        x.Shoot().Save(dir + "/end.png");
+        std::fprintf(stderr, "files and screens kept in %s\n", dir.c_str());
     }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     XSession x;
     std::string dir;
     pid_t app = 0;
+    Window main = 0;
     bool keep = false;
     int zoom = 4, originX = -1, originY = -1;
+
+    // A dialog of the program, waited for until it has the keyboard and the
+    // program has read everything sent before it came.
+    Window Dialog(const std::string& title, const std::string& what) {
+        const Window w = x.WaitWindow(title, WindowWait);
+        Check(w != 0, what);
+        Check(x.WaitFocus(w, WindowWait), "\"" + title + "\" did not get the keyboard");
+        Check(x.Sync(w, WindowWait), "the program did not answer with \"" + title + "\" open");
+        return w;
+    }
+
+    // Waits until the dialog has gone, the main window has the keyboard
+    // again and the program has read everything sent before.
+    void Closed(const std::string& title, const std::string& what) {
+        Check(x.WaitWindowGone(title, WindowWait), what);
+        int code = -1;
+        if (!x.WaitFocus(main, WindowWait) || !x.Sync(main, WindowWait))
+            Check(false, x.Exited(app, &code)
+                             ? "the program ended after \"" + title + "\" closed (status " +
+                                   std::to_string(code) + ")"
+                             : "the main window did not take the keyboard back after \"" + title + "\"");
+    }
 
     // New graphic through its dialog, typed as a user would, then the blank canvas found.
     void NewGraphic(int width, int height) {
         x.Key("a");
-        Check(x.WaitWindow(NewTitle, WindowWait) != 0, "the New dialog did not appear");
+        Dialog(NewTitle, "the New dialog did not appear");
         x.Type(std::to_string(width));
         x.Key("Tab");
         x.Type(std::to_string(height));
         x.Key("Return");
-        Check(x.WaitWindowGone(NewTitle, WindowWait), "Enter did not close the New dialog");
+        Closed(NewTitle, "Enter did not close the New dialog");
         Locate(ModelFrame(width, height));
     }
 
@@ -189,16 +247,39 @@ public:
     std::pair<int, int> At(int px, int py) const {
         return {originX + px * zoom + zoom / 2, originY + py * zoom + zoom / 2};
     }
+    // Waits until the program has read every input event sent so far. It
+    // reads the pointer's position when it handles a motion, so a stroke's
+    // effect is awaited on the canvas before the pointer moves on.
+    void Handled(const std::string& after) {
+        if (x.Sync(main, WindowWait)) return;
+        int code = -1;
+        Check(false, x.Exited(app, &code)
+                         ? "the program ended after " + after + " (status " + std::to_string(code) + ")"
+                         : "the program did not answer after " + after);
+    }
+    void ClickScreen(int sx, int sy, int button) {
+        x.Click(sx, sy, button);
+        Handled("a click");
+    }
     void Click(int px, int py, int button) {
         const auto [sx, sy] = At(px, py);
-        x.Click(sx, sy, button);
+        ClickScreen(sx, sy, button);
     }
     void Drag(int px0, int py0, int px1, int py1, int button) {
-        x.Drag({At(px0, py0), At(px1, py1)}, button);
+        const auto from = At(px0, py0), to = At(px1, py1);
+        x.MoveTo(from.first, from.second);
+        x.Press(button);
+        Handled("a press");
+        x.MoveAlong(from.first, from.second, to.first, to.second);
+        x.Release(button);
+        Handled("a drag");
     }
 
     // Waits until the canvas shows frame, pixel for pixel.
-    void ExpectCanvas(const ModelFrame& frame, const std::string& when) {
+    // A stroke is awaited this way before the pointer moves on: the program
+    // reads the pointer's position when it handles a motion. Plane pixels in
+    // skip (a selection drawn over them) are not compared.
+    void ExpectCanvas(const ModelFrame& frame, const std::string& when, Area skip = {}) {
         const std::vector<Rgb> want = Picture(frame);
         const int w = frame.width * zoom, h = frame.height * zoom;
         Screenshot shot;
@@ -209,6 +290,7 @@ public:
                 for (int y = 0; y < h; ++y)
                     for (int px = 0; px < w; ++px)
                         wrong +=
+                            !skip.Holds(px / zoom, y / zoom) &&
                             !(s.At(originX + px, originY + y) == want[size_t(y) * size_t(w) + size_t(px)]);
                 return wrong == 0;
             },
@@ -218,46 +300,52 @@ public:
         for (int py = 0; py < frame.height; ++py)
             for (int px = 0; px < frame.width; ++px) {
                 const int sx = px * zoom + zoom / 2, sy = py * zoom + zoom / 2;
-                if (!(shot.At(originX + sx, originY + sy) == want[size_t(sy) * size_t(w) + size_t(sx)]))
+                if (!skip.Holds(px, py) &&
+                    !(shot.At(originX + sx, originY + sy) == want[size_t(sy) * size_t(w) + size_t(sx)]))
                     pixels += " (" + std::to_string(px) + ", " + std::to_string(py) + ")";
             }
         Fail(shot, when + ": the canvas differs in " + std::to_string(wrong) +
                        " screen pixels, at plane pixels" + pixels);
     }
 
-    // Answers a save dialog with a typed full path and Enter; waits for the file.
-    std::vector<uint8_t> SaveThrough(const std::string& title, const std::string& path, size_t size) {
-        Check(x.WaitWindow(title, WindowWait) != 0, "the dialog \"" + title + "\" did not appear");
-        x.Settle(300);  // the chooser fills its fields after it maps
+    // Answers a save dialog with a typed full path and Enter; the file must
+    // then hold want (what names it).
+    void SaveThrough(const std::string& title, const std::string& path, const std::vector<uint8_t>& want,
+                     const std::string& what) {
+        Dialog(title, "the dialog \"" + title + "\" did not appear");
         x.Type(path);
         x.Key("Return");
-        Check(x.WaitWindowGone(title, WindowWait), "Enter did not close \"" + title + "\"");
+        Closed(title, "Enter did not close \"" + title + "\"");
         std::vector<uint8_t> bytes;
-        // size 0: any non-empty file, once it stops growing
-        for (int i = 0; i < 100; ++i) {
-            x.Settle(50);
-            const std::vector<uint8_t> now = ReadFile(path);
-            const bool done = size ? now.size() == size : !now.empty() && now == bytes;
-            bytes = now;
-            if (done) break;
-        }
-        return bytes;
+        WaitFor(
+            [&] {
+                bytes = ReadFile(path);
+                return bytes == want;
+            },
+            WindowWait);
+        CheckBytes(bytes, want, what);
     }
 
     // The centre of the colour button that shows picture name, in its row
     // (0 ink or bright, 1 paper or flash).
     std::pair<int, int> ColourButton(const std::string& name, int row) {
         wxImage image;
-        Check(image.LoadFile(sourceDir + "/resources/" + name + ".xpm", wxBITMAP_TYPE_XPM),
+        Check(image.LoadFile(std::string(BRIXELO_SOURCE_DIR) + "/resources/" + name + ".xpm",
+                             wxBITMAP_TYPE_XPM),
               "no picture " + name);
         std::vector<Rgb> want;
         for (int y = 0; y < image.GetHeight(); ++y)
             for (int px = 0; px < image.GetWidth(); ++px)
                 want.push_back(Rgb{image.GetRed(px, y), image.GetGreen(px, y), image.GetBlue(px, y)});
-        Screenshot shot = x.Shoot();
-        auto found = FindPicture(shot, want, image.GetWidth(), image.GetHeight());
-        if (found.size() != 2)
-            Fail(shot, "the button " + name + " shows " + std::to_string(found.size()) + " times");
+        std::vector<std::pair<int, int>> found;
+        Screenshot shot;
+        if (!x.WaitScreen(
+                [&](const Screenshot& s) {
+                    found = FindPicture(s, want, image.GetWidth(), image.GetHeight());
+                    return found.size() == 2;
+                },
+                ScreenWait, &shot))
+            Fail(shot, "the button " + name + " shows " + std::to_string(found.size()) + " times, not twice");
         std::sort(found.begin(), found.end(), [](auto a, auto b) { return a.second < b.second; });
         return {found[size_t(row)].first + image.GetWidth() / 2,
                 found[size_t(row)].second + image.GetHeight() / 2};
@@ -266,7 +354,8 @@ public:
     // The centre of the tool that shows picture name.
     std::pair<int, int> Tool(const std::string& name) {
         wxImage image;
-        Check(image.LoadFile(sourceDir + "/resources/" + name + ".xpm", wxBITMAP_TYPE_XPM),
+        Check(image.LoadFile(std::string(BRIXELO_SOURCE_DIR) + "/resources/" + name + ".xpm",
+                             wxBITMAP_TYPE_XPM),
               "no picture " + name);
         ResourcePicture want;
         want.width = image.GetWidth();
@@ -276,10 +365,15 @@ public:
                 want.pixels.push_back(Rgb{image.GetRed(px, y), image.GetGreen(px, y), image.GetBlue(px, y)});
                 want.opaque.push_back(!image.IsTransparent(px, y));
             }
-        Screenshot shot = x.Shoot();
-        const auto found = FindOpaquePicture(shot, want);
-        if (found.size() != 1)
-            Fail(shot, "the tool " + name + " shows " + std::to_string(found.size()) + " times");
+        std::vector<std::pair<int, int>> found;
+        Screenshot shot;
+        if (!x.WaitScreen(
+                [&](const Screenshot& s) {
+                    found = FindOpaquePicture(s, want);
+                    return found.size() == 1;
+                },
+                ScreenWait, &shot))
+            Fail(shot, "the tool " + name + " shows " + std::to_string(found.size()) + " times, not once");
         return {found[0].first + want.width / 2, found[0].second + want.height / 2};
     }
 
@@ -306,13 +400,14 @@ public:
     }
 
 private:
+    // The window manager gives the program's windows the keyboard, as on a desktop.
     void StartWindowManager() {
-        if (access("/usr/bin/openbox", X_OK) != 0) return;
+        Check(access("/usr/bin/openbox", X_OK) == 0, "no /usr/bin/openbox to manage the windows");
         x.Start({"/usr/bin/openbox"});
-        x.Settle(400);
+        Check(x.WaitWindowManager(WindowWait), "openbox did not take the display");
     }
 
-    std::string sourceDir;
+    const int unwinding = std::uncaught_exceptions();
 };
 
 // Zoom x4 (no grids), the program started in attribute mode so that '1'
@@ -324,14 +419,20 @@ void Draw(Session& s) {
     s.NewGraphic(16, 16);
     s.x.Key("1");
     s.Click(1, 1, 1), f.Put(1, 1, true);
+    s.ExpectCanvas(f, "after a click at (1, 1)");
     s.Click(14, 2, 1), f.Put(14, 2, true);
+    s.ExpectCanvas(f, "after a click at (14, 2)");
     s.Drag(2, 5, 12, 5, 1);
     for (int x = 2; x <= 12; ++x) f.Put(x, 5, true);
+    s.ExpectCanvas(f, "after a drag along row 5");
     s.Click(5, 5, 3), f.Put(5, 5, false);
+    s.ExpectCanvas(f, "after a right click at (5, 5)");
     s.Drag(8, 5, 10, 5, 3);
     for (int x = 8; x <= 10; ++x) f.Put(x, 5, false);
+    s.ExpectCanvas(f, "after a right drag along row 5");
     s.Drag(3, 8, 3, 13, 1);
     for (int y = 8; y <= 13; ++y) f.Put(3, y, true);
+    s.ExpectCanvas(f, "after a drag down column 3");
     s.Drag(15, 15, 11, 11, 1);  // diagonal, towards the origin
     for (int i = 0; i <= 4; ++i) f.Put(15 - i, 15 - i, true);
     s.ExpectCanvas(f, "after drawing in pixel mode");
@@ -346,7 +447,7 @@ void Draw(Session& s) {
 
     s.x.Key("3");
     const auto [bx, by] = s.ColourButton("color2", 0);
-    s.x.Click(bx, by, 1);
+    s.ClickScreen(bx, by, 1);
     s.Click(12, 12, 1);
     f.Attr(1, 1) = uint8_t((f.Attr(1, 1) & 0xF8) | 2);
     s.ExpectCanvas(f, "after ink 2 painted in attribute mode");
@@ -354,7 +455,7 @@ void Draw(Session& s) {
     s.x.Key("ctrl+s");
     const std::string path = s.dir + "/drawn.brx";
     const std::vector<uint8_t> want = NativeBytes({f});
-    CheckBytes(s.SaveThrough(SaveTitle, path, want.size()), want, "the saved drawn.brx");
+    s.SaveThrough(SaveTitle, path, want, "the saved drawn.brx");
     Check(s.x.WaitWindow("drawn", WindowWait) != 0, "the title does not name the saved file");
     s.ExpectCanvas(f, "after the save");
 
@@ -372,9 +473,21 @@ void FillPaste(Session& s) {
     ModelFrame f(16, 16);
     s.NewGraphic(16, 16);
     s.x.Key("1");
-    s.x.Drag({s.At(1, 1), s.At(6, 1), s.At(6, 6), s.At(1, 6), s.At(1, 2)}, 1);
-    for (int i = 1; i <= 6; ++i) f.Put(i, 1, true), f.Put(i, 6, true), f.Put(1, i, true), f.Put(6, i, true);
+    // The outline, one side at a time: GTK merges the motion events of a
+    // stroke that queue up, so a stroke that turns could lose its corner.
     f.Attr(0, 0) = 0x3A;
+    const std::pair<int, int> corners[] = {{1, 1}, {6, 1}, {6, 6}, {1, 6}, {1, 1}};
+    for (size_t i = 1; i < std::size(corners); ++i) {
+        auto [px, py] = corners[i - 1];
+        const auto [qx, qy] = corners[i];
+        s.Drag(px, py, qx, qy, 1);
+        for (f.Put(px, py, true); px != qx || py != qy; f.Put(px, py, true)) {
+            px += (qx > px) - (qx < px);
+            py += (qy > py) - (qy < py);
+        }
+        s.ExpectCanvas(
+            f, "after the side of the outline to (" + std::to_string(qx) + ", " + std::to_string(qy) + ")");
+    }
     s.x.Key("f");
     s.Click(3, 3, 1);
     f.Fill(3, 3);
@@ -387,10 +500,13 @@ void FillPaste(Session& s) {
     s.x.Key("ctrl+c");
     const ModelClip clip = ModelCopy(f, 0, 0, 8, 8);
     s.x.Key("ctrl+v");
+    const Area selection{0, 0, 7, 7};
     s.Click(8, 8, 1);  // at the copy's offset: pixels and attributes
     ModelPaste(f, clip, 8, 8);
+    s.ExpectCanvas(f, "after a paste at the copy's offset", selection);
     s.Click(11, 2, 1);  // elsewhere: pixels only, cut at the right edge
     ModelPaste(f, clip, 11, 2);
+    s.ExpectCanvas(f, "after a paste elsewhere", selection);
     s.Click(0, 15, 3);  // cancels paste mode, back to select mode
     s.Click(0, 15, 3);  // discards the selection
     s.ExpectCanvas(f, "after two pastes");
@@ -398,7 +514,7 @@ void FillPaste(Session& s) {
     s.x.Key("ctrl+s");
     const std::string path = s.dir + "/pasted.brx";
     const std::vector<uint8_t> want = NativeBytes({f});
-    CheckBytes(s.SaveThrough(SaveTitle, path, want.size()), want, "the saved pasted.brx");
+    s.SaveThrough(SaveTitle, path, want, "the saved pasted.brx");
 }
 
 const char* const QuitSettings = "Zoom=3;\nAutoZoom=0;\n";
@@ -411,15 +527,14 @@ void Quit(Session& s) {
     f.Put(3, 3, true);
     s.ExpectCanvas(f, "after one pixel");
     s.x.Key("ctrl+q");
-    Check(s.x.WaitWindow("Warning", WindowWait) != 0, "Quit with a modified graphic gave no warning");
+    s.Dialog("Warning", "Quit with a modified graphic gave no warning");
     s.x.Key("Escape");
-    Check(s.x.WaitWindowGone("Warning", WindowWait), "Escape did not close the warning");
-    s.x.Settle(300);
+    s.Closed("Warning", "Escape did not close the warning");
     Check(!s.x.Exited(s.app), "Escape on the warning quit the program");
     Check(s.x.HasWindow("NEW01"), "the main window went with the warning");
     s.ExpectCanvas(f, "after Escape on the warning");
     s.x.Key("ctrl+q");
-    Check(s.x.WaitWindow("Warning", WindowWait) != 0, "the second Quit gave no warning");
+    s.Dialog("Warning", "the second Quit gave no warning");
     s.x.Key("Return");
     int code = -1;
     Check(s.x.WaitExit(s.app, WindowWait, &code), "Enter on the warning did not quit");
@@ -433,7 +548,9 @@ void Frames(Session& s) {
     s.NewGraphic(8, 8);
     s.x.Key("1");
     s.Click(0, 0, 1), first.Put(0, 0, true);
+    s.ExpectCanvas(first, "after a click at (0, 0)");
     s.Click(7, 7, 1), first.Put(7, 7, true);
+    s.ExpectCanvas(first, "after a click at (7, 7)");
     s.Drag(1, 3, 6, 3, 1);
     for (int x = 1; x <= 6; ++x) first.Put(x, 3, true);
     s.ExpectCanvas(first, "after drawing frame 1");
@@ -443,6 +560,7 @@ void Frames(Session& s) {
     s.ExpectCanvas(ModelFrame(8, 8), "on the inserted frame");
     s.Drag(4, 0, 4, 7, 1);
     for (int y = 0; y <= 7; ++y) second.Put(4, y, true);
+    s.ExpectCanvas(second, "after a drag down column 4");
     s.Click(1, 1, 1), second.Put(1, 1, true);
     s.ExpectCanvas(second, "after drawing frame 2");
 
@@ -456,7 +574,7 @@ void Frames(Session& s) {
     s.x.Key("ctrl+s");
     const std::string brx = s.dir + "/frames.brx";
     const std::vector<uint8_t> want = NativeBytes({first, second});
-    CheckBytes(s.SaveThrough(SaveTitle, brx, want.size()), want, "the saved frames.brx");
+    s.SaveThrough(SaveTitle, brx, want, "the saved frames.brx");
 
     // What the export layer gives for the saved graphic with the options of a
     // settings file that names none.
@@ -470,7 +588,7 @@ void Frames(Session& s) {
 
     s.x.Key("d");
     const std::string bin = s.dir + "/frames.bin";
-    CheckBytes(s.SaveThrough(SaveTitle, bin, stream.size()), stream, "the exported frames.bin");
+    s.SaveThrough(SaveTitle, bin, stream, "the exported frames.bin");
 }
 
 // Pixel mode at zoom x4 without grids; every colour transparent until a button picks one.
@@ -495,14 +613,14 @@ void Focus(Session& s) {
         f.Attr(x / 8, y / 8) = uint8_t((f.Attr(x / 8, y / 8) & 0xF8) | colour);
     };
     auto [bx, by] = s.ColourButton("color2", 0);
-    s.x.Click(bx, by, 1);
+    s.ClickScreen(bx, by, 1);
     s.Click(3, 3, 1), paint(3, 3, true, 2);
     s.x.Type("+");
     s.zoom = 6;
     s.Locate(f, "'+' after ink 2 and a click on the canvas");  // found only at the new size
 
     std::tie(bx, by) = s.ColourButton("color5", 0);
-    s.x.Click(bx, by, 1);
+    s.ClickScreen(bx, by, 1);
     s.Click(3, 3, 3), paint(3, 3, false, 5);
     s.x.Type("-");
     s.zoom = 4;
@@ -515,11 +633,11 @@ void Focus(Session& s) {
     s.ExpectCanvas(f, "back on frame 1");
 
     std::tie(bx, by) = s.ColourButton("color6", 0);
-    s.x.Click(bx, by, 1);
+    s.ClickScreen(bx, by, 1);
     const auto [dx, dy] = s.At(12, 12);
     s.x.MoveTo(dx, dy);
-    s.x.Settle(30);
-    for (int i = 0; i < 2; ++i) s.x.Press(1), s.x.Settle(20), s.x.Release(1), s.x.Settle(20);
+    for (int i = 0; i < 2; ++i) s.x.Press(1), s.x.Release(1);
+    s.Handled("a double click");
     paint(12, 12, true, 6);
     s.x.Type("+");
     s.zoom = 6;
@@ -528,7 +646,7 @@ void Focus(Session& s) {
     // A tool (here it takes no focus of its own), the canvas, then a letter,
     // the arrow keys and a mode key.
     const auto [tx, ty] = s.Tool("fra_next");
-    s.x.Click(tx, ty, 1);
+    s.ClickScreen(tx, ty, 1);
     Check(s.x.WaitWindow("NEW01 - [2/2]", WindowWait) != 0, "the tool did not select frame 2");
     ModelFrame second(16, 16);
     s.Click(10, 2, 1);
@@ -550,7 +668,7 @@ void Focus(Session& s) {
     s.x.Key("ctrl+s");
     const std::string path = s.dir + "/focus.brx";
     const std::vector<uint8_t> want = NativeBytes({f, second, ModelFrame(16, 16)});
-    CheckBytes(s.SaveThrough(SaveTitle, path, want.size()), want, "the saved focus.brx");
+    s.SaveThrough(SaveTitle, path, want, "the saved focus.brx");
 }
 
 // Pixel mode from the settings, zoom x4, every colour transparent.
@@ -566,7 +684,7 @@ void ColourKeys(Session& s) {
     for (const auto& [button, row] :
          {std::pair<const char*, int>{"color2", 0}, {"color6", 1}, {"bright1", 0}}) {
         const auto [bx, by] = s.ColourButton(button, row);
-        s.x.Click(bx, by, 1);
+        s.ClickScreen(bx, by, 1);
     }
     s.x.Key("3");  // attribute mode: the click paints the cell, the pixel stays
     s.Click(5, 5, 1);
@@ -574,7 +692,7 @@ void ColourKeys(Session& s) {
     s.ExpectCanvas(f, "after red ink, yellow paper, bright, '3' and a click");
 
     const auto [bx, by] = s.ColourButton("color5", 0);
-    s.x.Click(bx, by, 1);
+    s.ClickScreen(bx, by, 1);
     s.x.Type("+");
     s.zoom = 6;
     s.Locate(f, "'+' straight after a click on ink 5");
@@ -625,7 +743,7 @@ void LayoutKeys(Session& s) {
 // open no window on the display. With the variable alone it is the editor.
 const char* const ModeVariable = "BRIXELO_PICTURE_DECODER";
 
-void ServerStart(const std::string& build, const std::string& source) {
+void ServerStart() {
     // Held throughout: when its last client leaves, the X server resets and
     // refuses connections for a moment.
     XSession held;
@@ -640,7 +758,7 @@ void ServerStart(const std::string& build, const std::string& source) {
         XSync(watch, False);
         int pair[2];
         Check(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) == 0, "no socket pair");
-        const std::string program = build + "/orvel";
+        const std::string program = BRIXELO_PROGRAM;
         const pid_t parent = fork();
         if (parent == 0) {
             setpgid(0, 0);  // so that a program that runs on goes with its parent
@@ -679,7 +797,7 @@ void ServerStart(const std::string& build, const std::string& source) {
     }
     // The variable alone is no server's: the program runs as the editor.
     setenv(ModeVariable, "server", 1);
-    Session s(build, source, QuitSettings);
+    Session s(QuitSettings);
     unsetenv(ModeVariable);
     s.x.Key("ctrl+q");
     int code = -1;
@@ -699,11 +817,11 @@ std::set<std::string> Entries(const std::string& folder) {
 // save fails with its message instead of the limit's signal ending the
 // editor: the file stays as it was with nothing beside it, and the graphic
 // is still modified, so Quit asks.
-void SizeLimit(const std::string& build, const std::string& source) {
+void SizeLimit() {
     ModelFrame f(16, 16);
     for (int i = 0; i < 16; ++i) f.Put(i, i, true);
     const std::vector<uint8_t> old = NativeBytes({f});
-    Session s(build, source, QuitSettings, {{"limited.brx", old}}, rlim_t(old.size() / 2));
+    Session s(QuitSettings, {{"limited.brx", old}}, rlim_t(old.size() / 2));
     s.Locate(f, "the file named to the program");
     s.x.Key("1");
     s.Click(12, 3, 1), f.Put(12, 3, true);
@@ -717,15 +835,15 @@ void SizeLimit(const std::string& build, const std::string& source) {
               ended ? "the save past the size limit ended the editor (status " + std::to_string(code) + ")"
                     : "the save past the size limit gave no message");
     }
+    s.Dialog("Warning", "the message of the failed save went");
     s.x.Key("Return");
-    Check(s.x.WaitWindowGone("Warning", WindowWait), "Enter did not close the message");
-    s.x.Settle(300);
+    s.Closed("Warning", "Enter did not close the message");
     Check(!s.x.Exited(s.app, &code), "the editor ended after the failed save");
     CheckBytes(ReadFile(s.dir + "/limited.brx"), old, "limited.brx after the failed save");
     Check(Entries(s.dir) == entries, "the failed save left a file beside limited.brx");
     s.ExpectCanvas(f, "after the failed save");
     s.x.Key("ctrl+q");
-    Check(s.x.WaitWindow("Warning", WindowWait) != 0, "Quit after the failed save gave no warning");
+    s.Dialog("Warning", "Quit after the failed save gave no warning");
     s.x.Key("Return");
     Check(s.x.WaitExit(s.app, WindowWait, &code), "Enter on the warning did not quit");
     Check(code == 0, "the program ended with status " + std::to_string(code));
@@ -741,16 +859,15 @@ std::string ReadText(const std::string& path) {
 // editor runs on with nothing about an assertion on its standard error
 // (the name offered as a file name once made wx assert, and its box's Stop
 // ended the editor). Quit then ends it as ever.
-void SlashName(const std::string& build, const std::string& source) {
-    Session s(build, source, QuitSettings, {}, RLIM_INFINITY, "errors.txt");
+void SlashName() {
+    Session s(QuitSettings, {}, RLIM_INFINITY, "errors.txt");
     const std::string errors = s.dir + "/errors.txt";
     s.NewGraphic(16, 16);
     s.x.Key("F2");
-    Check(s.x.WaitWindow("Rename File", WindowWait) != 0, "F2 opened no Rename dialog");
-    s.x.Settle(200);
+    s.Dialog("Rename File", "F2 opened no Rename dialog");
     s.x.Type("a/b");
     s.x.Key("Return");
-    Check(s.x.WaitWindowGone("Rename File", WindowWait), "Enter did not close the Rename dialog");
+    s.Closed("Rename File", "Enter did not close the Rename dialog");
     Check(s.x.WaitWindow("a/b", WindowWait) != 0, "the title does not show the name a/b");
     struct Command {
         std::string name;
@@ -771,10 +888,13 @@ void SlashName(const std::string& build, const std::string& source) {
                                     : " opened no file dialog") +
                              "; standard error: " + ReadText(errors));
         }
-        s.x.Settle(300);  // the chooser takes keys once it has filled its fields
+        s.Dialog(c.title, "the dialog of " + c.name + " went");
+        // GTK's file chooser goes on filling its list after it has shown and
+        // answered; closed before that, it reports failed assertions of its
+        // own. Nothing it shows outside tells when it is done.
+        std::this_thread::sleep_for(ChooserFill);
         s.x.Key("Escape");
-        Check(s.x.WaitWindowGone(c.title, WindowWait), "Escape did not close the dialog of " + c.name);
-        s.x.Settle(300);
+        s.Closed(c.title, "Escape did not close the dialog of " + c.name);
         Check(!s.x.Exited(s.app, &code), c.name + " ended the editor (status " + std::to_string(code) + ")");
         Check(s.x.HasWindow("a/b"), "after " + c.name + " the title no longer shows a/b");
         const std::string written = ReadText(errors);
@@ -852,70 +972,43 @@ private:
 
 }  // namespace
 
+// One session of the program, with the display's keyboard layout set first
+// when one is named (before the session connects and the program starts).
+void RunSession(const char* settings, void (*scenario)(Session&), const std::string& layout = "") {
+    try {
+        KeyboardLayout keys(layout);
+        Session s(settings);
+        scenario(s);
+    } catch (const Failure& failure) {
+        FAIL() << failure.what;
+    }
+}
+
+// A scenario that starts the program its own way.
+void RunOwn(void (*scenario)()) {
+    try {
+        scenario();
+    } catch (const Failure& failure) {
+        FAIL() << failure.what;
+    }
+}
+
+TEST(User, Draw) { RunSession(DrawSettings, Draw); }
+TEST(User, FillPaste) { RunSession(FillPasteSettings, FillPaste); }
+TEST(User, Frames) { RunSession(FramesSettings, Frames); }
+TEST(User, Quit) { RunSession(QuitSettings, Quit); }
+TEST(User, Focus) { RunSession(FocusSettings, Focus); }
+TEST(User, ColourKeys) { RunSession(ColourKeysSettings, ColourKeys); }
+TEST(User, KeysFrench) { RunSession(LayoutSettings, LayoutKeys, "fr"); }
+TEST(User, KeysGerman) { RunSession(LayoutSettings, LayoutKeys, "de"); }
+TEST(User, ServerStart) { RunOwn(ServerStart); }
+TEST(User, SizeLimit) { RunOwn(SizeLimit); }
+TEST(User, SlashName) { RunOwn(SlashName); }
+
 int main(int argc, char** argv) {
     wxInitializer wx;
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxXPMHandler);
-    if (argc != 4) {
-        std::fprintf(stderr,
-                     "usage: user_check "
-                     "draw|fill-paste|frames|quit|focus|colour-keys|keys-fr|keys-de|server-start|size-limit|"
-                     "slash-name "
-                     "BUILD_DIR SOURCE_DIR\n");
-        return 2;
-    }
-    // Scenarios that start the program their own way.
-    const std::map<std::string, std::function<void(const std::string&, const std::string&)>> ownStarts = {
-        {"server-start", ServerStart},
-        {"size-limit", SizeLimit},
-        {"slash-name", SlashName},
-    };
-    if (const auto own = ownStarts.find(argv[1]); own != ownStarts.end()) {
-        try {
-            own->second(argv[2], argv[3]);
-        } catch (const Failure& failure) {
-            std::fprintf(stderr, "%s: %s\n", argv[1], failure.what.c_str());
-            return 1;
-        }
-        std::printf("%s: passed\n", argv[1]);
-        return 0;
-    }
-    struct Scenario {
-        const char* settings;
-        std::function<void(Session&)> run;
-        std::string layout;  // empty: the display's own
-    };
-    const std::map<std::string, Scenario> scenarios = {
-        {"draw", {DrawSettings, Draw, ""}},
-        {"fill-paste", {FillPasteSettings, FillPaste, ""}},
-        {"quit", {QuitSettings, Quit, ""}},
-        {"frames", {FramesSettings, Frames, ""}},
-        {"focus", {FocusSettings, Focus, ""}},
-        {"colour-keys", {ColourKeysSettings, ColourKeys, ""}},
-        {"keys-fr", {LayoutSettings, LayoutKeys, "fr"}},
-        {"keys-de", {LayoutSettings, LayoutKeys, "de"}},
-    };
-    const auto scenario = scenarios.find(argv[1]);
-    if (scenario == scenarios.end()) {
-        std::fprintf(stderr, "no scenario %s\n", argv[1]);
-        return 2;
-    }
-    std::unique_ptr<KeyboardLayout> layout;
-    std::unique_ptr<Session> session;
-    try {
-        // Set before the session connects and the program starts.
-        layout = std::make_unique<KeyboardLayout>(scenario->second.layout);
-        session = std::make_unique<Session>(argv[2], argv[3], scenario->second.settings);
-        scenario->second.run(*session);
-    } catch (const Failure& failure) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], failure.what.c_str());
-        if (session) {
-            session->keep = true;
-            session->x.Shoot().Save(session->dir + "/end.png");
-            std::fprintf(stderr, "files and screens kept in %s\n", session->dir.c_str());
-        }
-        return 1;
-    }
-    std::printf("%s: passed\n", argv[1]);
-    return 0;
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

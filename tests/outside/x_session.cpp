@@ -1,6 +1,7 @@
 #include "x_session.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -24,7 +25,8 @@ Clock::time_point Deadline(double seconds) {
     return Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
 }
 
-void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+// The pause between two looks at a condition.
+void Poll() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 int Shift(unsigned long mask) {
     int shift = 0;
@@ -96,7 +98,7 @@ bool XSession::WaitExit(pid_t pid, double seconds, int* exitCode) {
     const auto end = Deadline(seconds);
     while (Clock::now() < end) {
         if (Exited(pid, exitCode)) return true;
-        Sleep(20);
+        Poll();
     }
     return false;
 }
@@ -132,11 +134,8 @@ bool XSession::HasWindow(const std::string& text) { return FindWindow(text) != 0
 Window XSession::WaitWindow(const std::string& text, double seconds) {
     const auto end = Deadline(seconds);
     do {
-        if (const Window w = FindWindow(text)) {
-            Settle(250);  // mapped; let the toolkit give it the focus
-            return w;
-        }
-        Sleep(30);
+        if (const Window w = FindWindow(text)) return w;
+        Poll();
     } while (Clock::now() < end);
     return 0;
 }
@@ -145,7 +144,90 @@ bool XSession::WaitWindowGone(const std::string& text, double seconds) {
     const auto end = Deadline(seconds);
     do {
         if (!HasWindow(text)) return true;
-        Sleep(30);
+        Poll();
+    } while (Clock::now() < end);
+    return false;
+}
+
+bool XSession::HasFocus(Window w) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window root = DefaultRootWindow(display);
+    // GTK puts the focus on a window of its own inside the top-level one.
+    while (focus != None && focus != PointerRoot && focus != root) {
+        if (focus == w) return true;
+        Window rootReturn = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, focus, &rootReturn, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
+bool XSession::WaitFocus(Window w, double seconds) {
+    const auto end = Deadline(seconds);
+    do {
+        if (HasFocus(w)) return true;
+        Poll();
+    } while (Clock::now() < end);
+    return false;
+}
+
+bool XSession::Sync(Window w, double seconds) {
+    // A connection of its own, so that the answer, sent to the root window,
+    // is read only here.
+    Display* own = XOpenDisplay(nullptr);
+    if (!own) return false;
+    const Window root = DefaultRootWindow(own);
+    XSelectInput(own, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(own, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(own, "_NET_WM_PING", False);
+    static long stamp = 1;
+    const long mine = ++stamp;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(ping);
+    event.xclient.data.l[1] = mine;
+    event.xclient.data.l[2] = long(w);
+    XSendEvent(own, w, False, NoEventMask, &event);
+    XFlush(own);
+    const auto end = Deadline(seconds);
+    bool answered = false;
+    while (!answered) {
+        while (!answered && XPending(own)) {
+            XEvent got;
+            XNextEvent(own, &got);
+            answered = got.type == ClientMessage && got.xclient.message_type == protocols &&
+                       Atom(got.xclient.data.l[0]) == ping && got.xclient.data.l[1] == mine;
+        }
+        if (answered || Clock::now() >= end) break;
+        Poll();
+    }
+    XCloseDisplay(own);
+    return answered;
+}
+
+bool XSession::WaitWindowManager(double seconds) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto end = Deadline(seconds);
+    do {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            const bool set = count == 1;
+            XFree(data);
+            if (set) return true;
+        }
+        Poll();
     } while (Clock::now() < end);
     return false;
 }
@@ -180,7 +262,6 @@ void XSession::Key(const std::string& spec) {
     SendKey(code, false);
     for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) SendKey(*m, false);
     XSync(display, False);
-    Settle(40);
 }
 
 void XSession::Type(const std::string& text) {
@@ -199,9 +280,7 @@ void XSession::Type(const std::string& text) {
         SendKey(code, false);
         if (shifted) SendKey(shift, false);
         XSync(display, False);
-        Sleep(8);
     }
-    Settle(40);
 }
 
 void XSession::MoveTo(int x, int y) {
@@ -219,36 +298,19 @@ void XSession::Release(int button) {
     XSync(display, False);
 }
 
-void XSession::Click(int x, int y, int button) {
-    MoveTo(x, y);
-    Settle(30);
-    Press(button);
-    Settle(30);
-    Release(button);
-    Settle(30);
+void XSession::MoveAlong(int x0, int y0, int x1, int y1) {
+    int x = x0, y = y0;
+    while (x != x1 || y != y1) {
+        x += (x1 > x) - (x1 < x);
+        y += (y1 > y) - (y1 < y);
+        MoveTo(x, y);
+    }
 }
 
-void XSession::Drag(const std::vector<std::pair<int, int>>& points, int button) {
-    if (points.empty()) return;
-    MoveTo(points[0].first, points[0].second);
-    Settle(30);
+void XSession::Click(int x, int y, int button) {
+    MoveTo(x, y);
     Press(button);
-    Settle(30);
-    int x = points[0].first, y = points[0].second;
-    for (size_t i = 1; i < points.size(); ++i) {
-        while (x != points[i].first || y != points[i].second) {
-            x += (points[i].first > x) - (points[i].first < x);
-            y += (points[i].second > y) - (points[i].second < y);
-            MoveTo(x, y);
-            Sleep(3);
-        }
-        // GTK merges motion events that queue up; a pause at each corner
-        // lets the corner itself arrive, as a hand does when it turns.
-        Settle(30);
-    }
-    Settle(30);
     Release(button);
-    Settle(30);
 }
 
 Screenshot XSession::Shoot(int x, int y, int width, int height) {
@@ -284,8 +346,6 @@ bool XSession::WaitScreen(const std::function<bool(const Screenshot&)>& test, do
         if (last) *last = std::move(shot);
         if (ok) return true;
         if (Clock::now() >= end) return false;
-        Sleep(50);
+        Poll();
     }
 }
-
-void XSession::Settle(int milliseconds) { Sleep(milliseconds); }

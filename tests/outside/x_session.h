@@ -1,7 +1,8 @@
 #pragma once
 // A user at an X display, for the outside checks: starts programs, finds
 // their windows by title, presses keys and mouse buttons through XTest and
-// reads the screen back. Every wait polls with a deadline.
+// reads the screen back. Every wait polls for a condition with a deadline;
+// none sleeps for a fixed time.
 #include <X11/Xlib.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -43,6 +44,14 @@ public:
     bool HasWindow(const std::string& text);
     // Waits until no top-level window's title contains text.
     bool WaitWindowGone(const std::string& text, double seconds);
+    // Waits until the keyboard focus is in window w (itself or a window inside it).
+    bool WaitFocus(Window w, double seconds);
+    // A _NET_WM_PING round trip through the program that owns window w: once
+    // it answers, it has read every event sent before (GTK may hold a motion
+    // or, during a redraw, any event back until its next frame).
+    bool Sync(Window w, double seconds);
+    // Waits until a window manager has announced itself on the root window.
+    bool WaitWindowManager(double seconds);
 
     // Keys by X keysym name ("a", "Return", "Tab", "Escape", "Left"); a
     // modifier prefix "ctrl+" or "shift+" is pressed around it.
@@ -51,26 +60,25 @@ public:
     void Type(const std::string& text);
 
     void MoveTo(int x, int y);
+    // The pointer moved from (x0, y0) to (x1, y1) one screen pixel at a time.
+    // GTK merges motion events that queue up, so a stroke that turns must
+    // wait at each corner until the program has drawn it.
+    void MoveAlong(int x0, int y0, int x1, int y1);
     void Press(int button);
     void Release(int button);
     void Click(int x, int y, int button);
-    // A press at the first point, the pointer moved one screen pixel at a
-    // time through the others, and a release at the last.
-    void Drag(const std::vector<std::pair<int, int>>& points, int button);
 
     Screenshot Shoot(int x = 0, int y = 0, int width = -1, int height = -1);
     // Shoots until test accepts the screenshot or the time is up; returns the last one.
     bool WaitScreen(const std::function<bool(const Screenshot&)>& test, double seconds,
                     Screenshot* last = nullptr);
 
-    // Lets the programs handle what was sent.
-    void Settle(int milliseconds = 60);
-
 private:
     void Collect(Window w, int depth, std::vector<std::pair<Window, std::string>>& out);
     // The first top-level window whose title contains text, 0 when none does.
     Window FindWindow(const std::string& text);
     void SendKey(unsigned code, bool down);
+    bool HasFocus(Window w);
 
     Display* display = nullptr;
     std::vector<pid_t> started;
