@@ -1,0 +1,38 @@
+#include "frame/command_failure.h"
+
+#include <new>
+
+#include "graphic/translate.h"
+
+namespace {
+// A failure while the message of another is up (a paint under the message
+// box, say) is not shown again.
+bool reporting = false;
+
+class Reporting {
+public:
+    Reporting() { reporting = true; }
+    ~Reporting() { reporting = false; }
+    Reporting(const Reporting&) = delete;
+    Reporting& operator=(const Reporting&) = delete;
+};
+}  // namespace
+
+void CommandCatchingApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                                          wxEvent& event) const {
+    try {
+        wxApp::CallEventHandler(handler, functor, event);
+    } catch (const std::exception& failure) {
+        ReportCommandFailure(event, failure);
+    }
+}
+
+void ReportCommandFailure(const wxEvent& event, const std::exception& failure) {
+    const wxEventType type = event.GetEventType();
+    if (reporting || type == wxEVT_PAINT || type == wxEVT_ERASE_BACKGROUND) return;
+    const Reporting once;
+    const bool memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+    Report(memory ? Tr("Not enough memory: the command could not finish.")
+                  : Tr("The command could not finish: ") + failure.what(),
+           Tr("Warning!"));
+}
