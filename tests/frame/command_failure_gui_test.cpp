@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -200,6 +201,8 @@ public:
         if (display_) XCloseDisplay(display_);
     }
     bool Ok() const { return display_ != nullptr; }
+    // Waits end early once this says the program is gone.
+    std::function<bool()> alive = [] { return true; };
 
     Window Find(const std::string& title) { return Find(DefaultRootWindow(display_), title, 0); }
 
@@ -210,7 +213,7 @@ public:
             const Window w = Find(text);
             if (w && Holds(w, Focus())) return w;
             std::this_thread::sleep_for(milliseconds(20));
-        } while (Clock::now() < until);
+        } while (Clock::now() < until && alive());
         return 0;
     }
 
@@ -219,7 +222,7 @@ public:
         do {
             if (Title(w) == title) return true;
             std::this_thread::sleep_for(milliseconds(20));
-        } while (Clock::now() < until);
+        } while (Clock::now() < until && alive());
         return false;
     }
 
@@ -232,10 +235,14 @@ public:
         return false;
     }
 
-    void Key(KeySym sym) {
+    // The key of sym, with Ctrl held when asked.
+    void Key(KeySym sym, bool control = false) {
         const unsigned code = XKeysymToKeycode(display_, sym);
+        const unsigned ctrl = XKeysymToKeycode(display_, XK_Control_L);
+        if (control) XTestFakeKeyEvent(display_, ctrl, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        if (control) XTestFakeKeyEvent(display_, ctrl, False, CurrentTime);
         XSync(display_, False);
     }
 
@@ -302,7 +309,62 @@ rlim_t MappedBytes(pid_t pid) {
     return 0;
 }
 
-bool Running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+// The real program, started with argument 0 in folder (its settings come
+// from there) and the folder as its working folder; killed at the end.
+class Program {
+public:
+    Program(const std::string& folder, const std::vector<std::string>& files) {
+        std::vector<std::string> args = {folder + "/orvel"};
+        args.insert(args.end(), files.begin(), files.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string program = ProgramPath();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The file chooser keeps its settings in memory rather than
+            // start a bus for them.
+            setenv("GSETTINGS_BACKEND", "memory", 1);
+            if (chdir(folder.c_str()) == 0) execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~Program() {
+        if (pid_ > 0 && !ended_) StopChild(pid_, SIGKILL, milliseconds(5000));
+    }
+    pid_t Pid() const { return pid_; }
+    bool Running() {
+        if (pid_ <= 0 || ended_) return false;
+        ended_ = waitpid(pid_, nullptr, WNOHANG) != 0;
+        return !ended_;
+    }
+    // Sets the soft limit of the program's address space, as ulimit -v in
+    // it would; Unlimit gives back the limit it had before.
+    bool LimitAddressSpace(rlim_t bytes) {
+        struct rlimit limit;
+        if (prlimit(pid_, RLIMIT_AS, nullptr, &limit) != 0) return false;
+        if (!original_) original_ = limit.rlim_cur;
+        limit.rlim_cur = bytes;
+        return prlimit(pid_, RLIMIT_AS, &limit, nullptr) == 0;
+    }
+    bool Unlimit() { return original_ && LimitAddressSpace(*original_); }
+
+private:
+    std::optional<rlim_t> original_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// The largest graphic a file may hold: 32 frames of 2048 × 2048 with masks.
+constexpr int LargestFrames = AnyPlaneFrames, LargestSide = MaxPlaneSize;
+void WriteLargestGraphic(const std::string& path) {
+    Graphic g(LargestSide, LargestSide, true, 0);
+    for (int n = 1; n < LargestFrames; ++n) {
+        LinkFrame(g, NewBlankFrame(g), n + 1);
+        ++g.frameCount;
+    }
+    ASSERT_TRUE(g.SaveToFile(path));
+}
 
 // The largest graphic a file may hold, 32 frames of 2048 × 2048 with masks,
 // open in the real program; its Export Data, as assembler source with the
@@ -319,32 +381,11 @@ TEST(CommandFailureProgram, ExportDataUnderAnAddressSpaceLimitShowsAMessageAndTh
     dir.Write("Brixelo.ini", std::string("\nAutoZoom=0;\nZoom=0;\nDefaultExport=1;\nSaveAttrOption=0;\n"
                                          "AttrMask=1;\nRememberExportDataPath=1;\nExportDataPath=" +
                                          dir.Path() + "/;\n"));
-    constexpr int Frames = AnyPlaneFrames, Side = MaxPlaneSize;
-    {
-        Graphic g(Side, Side, true, 0);
-        for (int n = 1; n < Frames; ++n) {
-            LinkFrame(g, NewBlankFrame(g), n + 1);
-            ++g.frameCount;
-        }
-        ASSERT_TRUE(g.SaveToFile(dir.File("big.brx")));
-    }
+    WriteLargestGraphic(dir.File("big.brx"));
     const std::set<std::string> before = Names(dir.Path());
-
-    const std::string arg0 = dir.File("orvel"), file = dir.File("big.brx"), program = ProgramPath();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The folder is also where a relative name would land; the file
-        // chooser keeps its settings in memory rather than start a bus.
-        setenv("GSETTINGS_BACKEND", "memory", 1);
-        if (chdir(dir.Path().c_str()) == 0)
-            execl(program.c_str(), arg0.c_str(), file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    struct Ending {
-        pid_t pid;
-        ~Ending() { StopChild(pid, SIGKILL, milliseconds(5000)); }
-    } ending{pid};
+    Program program(dir.Path(), {dir.File("big.brx")});
+    ASSERT_GT(program.Pid(), 0);
+    desk.alive = [&] { return program.Running(); };
 
     const std::string title = "big - [1/32]";
     const Window main = desk.WaitFocused(title);
@@ -354,18 +395,14 @@ TEST(CommandFailureProgram, ExportDataUnderAnAddressSpaceLimitShowsAMessageAndTh
 
     // 32 frames × 65536 cells × 18 bytes of data fit in the margin; the text,
     // about four characters a byte, cannot.
-    const rlim_t data = rlim_t(Frames) * (Side / 8) * (Side / 8) * 18;
-    const rlim_t mapped = MappedBytes(pid);
+    const rlim_t data = rlim_t(LargestFrames) * (LargestSide / 8) * (LargestSide / 8) * 18;
+    const rlim_t mapped = MappedBytes(program.Pid());
     ASSERT_GT(mapped, 0u);
-    struct rlimit limit;
-    ASSERT_EQ(prlimit(pid, RLIMIT_AS, nullptr, &limit), 0);
-    const rlim_t unlimited = limit.rlim_cur;
-    limit.rlim_cur = mapped + data + (24 << 20);
-    ASSERT_EQ(prlimit(pid, RLIMIT_AS, &limit, nullptr), 0);
+    ASSERT_TRUE(program.LimitAddressSpace(mapped + data + (24 << 20)));
     desk.Key(XK_Return);
 
     ASSERT_NE(desk.WaitFocused("Warning!"), 0u) << "no message came";
-    EXPECT_TRUE(Running(pid)) << "the editor ended";
+    EXPECT_TRUE(program.Running()) << "the editor ended";
     EXPECT_EQ(desk.Title(main), title);
     EXPECT_EQ(Names(dir.Path()), before) << "the export left a file";
     desk.Key(XK_Return);
@@ -375,8 +412,7 @@ TEST(CommandFailureProgram, ExportDataUnderAnAddressSpaceLimitShowsAMessageAndTh
     // the same file, succeeds: the limit was what failed it.
     ASSERT_NE(desk.WaitFocused(title), 0u);
     EXPECT_EQ(Names(dir.Path()), before);
-    limit.rlim_cur = unlimited;
-    ASSERT_EQ(prlimit(pid, RLIMIT_AS, &limit, nullptr), 0);
+    ASSERT_TRUE(program.Unlimit());
     desk.Key(XK_d);
     ASSERT_NE(desk.WaitFocused("Choose a file name to save"), 0u)
         << "the editor took no command after the failure";
@@ -389,8 +425,49 @@ TEST(CommandFailureProgram, ExportDataUnderAnAddressSpaceLimitShowsAMessageAndTh
     ASSERT_TRUE(std::filesystem::exists(exported, ec)) << "the export without a limit wrote no " << exported;
     // The file takes its name complete.
     EXPECT_GT(std::filesystem::file_size(exported, ec), 3 * data);
-    EXPECT_TRUE(Running(pid));
+    EXPECT_TRUE(program.Running());
     EXPECT_EQ(desk.Title(main), title);
 }
 
 }  // namespace
+
+// Choosing the largest graphic, whose pictures (352 MB) cannot be made under
+// the limit, leaves the graphic shown before on the canvas and says why.
+TEST(CommandFailureProgram, ChoosingTheLargestGraphicUnderALimitKeepsTheGraphicShown) {
+    Desk desk;
+    ASSERT_TRUE(desk.Ok()) << "no display";
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath();
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "no window manager to give the windows the focus";
+    TempDir dir;
+    dir.Write("Brixelo.ini", std::string("\nAutoZoom=0;\nZoom=0;\n"));
+    WriteLargestGraphic(dir.File("big.brx"));
+    {
+        Graphic small(64, 48, false, 0);
+        ASSERT_TRUE(small.SaveToFile(dir.File("small.brx")));
+    }
+    Program program(dir.Path(), {dir.File("big.brx"), dir.File("small.brx")});
+    ASSERT_GT(program.Pid(), 0);
+    desk.alive = [&] { return program.Running(); };
+    const Window main = desk.WaitFocused("small");
+    ASSERT_NE(main, 0u) << "the main window with the small graphic did not come up";
+    ASSERT_EQ(desk.Title(main), "small");
+
+    // The large graphic's pictures went when the small one was shown.
+    const rlim_t mapped = MappedBytes(program.Pid());
+    ASSERT_GT(mapped, 0u);
+    ASSERT_TRUE(program.LimitAddressSpace(mapped + (64 << 20)));
+    desk.Key(XK_F1, true);
+    ASSERT_NE(desk.WaitFocused("Warning!"), 0u) << "no message came";
+    EXPECT_TRUE(program.Running()) << "the editor ended";
+    EXPECT_EQ(desk.Title(main), "small");
+    desk.Key(XK_Return);
+    ASSERT_TRUE(desk.WaitGone("Warning!")) << "the message did not close";
+    ASSERT_NE(desk.WaitFocused("small"), 0u);
+    EXPECT_EQ(desk.Title(main), "small");
+
+    ASSERT_TRUE(program.Unlimit());
+    desk.Key(XK_F1, true);
+    EXPECT_TRUE(desk.WaitTitle(main, "big - [1/32]")) << "the editor took no command after the failure";
+    EXPECT_TRUE(program.Running());
+}
