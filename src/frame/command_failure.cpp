@@ -23,13 +23,15 @@ void CommandCatchingApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor&
     try {
         wxApp::CallEventHandler(handler, functor, event);
     } catch (const std::exception& failure) {
-        ReportCommandFailure(event, failure);
+        // A failed paint only leaves the canvas undrawn: a message there
+        // would come back with every paint.
+        const wxEventType type = event.GetEventType();
+        if (type != wxEVT_PAINT && type != wxEVT_ERASE_BACKGROUND) ReportCommandFailure(failure);
     }
 }
 
-void ReportCommandFailure(const wxEvent& event, const std::exception& failure) {
-    const wxEventType type = event.GetEventType();
-    if (reporting || type == wxEVT_PAINT || type == wxEVT_ERASE_BACKGROUND) return;
+void ReportCommandFailure(const std::exception& failure) {
+    if (reporting) return;
     const Reporting once;
     const bool memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
     Report(memory ? Tr("Not enough memory: the command could not finish.")

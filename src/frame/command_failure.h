@@ -17,10 +17,9 @@ public:
     void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
 };
 
-// Tells the user that the command of event could not finish, and why: for
-// want of memory, or the exception's text. A failed paint only leaves the
-// canvas undrawn, since a message there would come back with every paint.
-void ReportCommandFailure(const wxEvent& event, const std::exception& failure);
+// Tells the user that a command could not finish, and why: for want of
+// memory, or the exception's text.
+void ReportCommandFailure(const std::exception& failure);
 
 // Runs write, which writes the file path and reports its own failures; an
 // exception on the way is reported as any failed save of path.

@@ -15,6 +15,7 @@
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
 #include "files/file_names.h"
+#include "frame/command_failure.h"
 #include "frame/command_ids.h"
 #include "frame/decoder_wait.h"
 #include "frame/display_text.h"
@@ -195,7 +196,13 @@ bool DnDFile::OnDrop(wxCoord x, wxCoord y) { return !DropsRefused() && wxFileDro
 
 bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames) {
     if (DropsRefused()) return false;
-    owner->OpenFiles(filenames);
+    // GTK calls a drop outside wx's event handlers, so the command's
+    // failure is caught here, before it could reach GTK's C code.
+    try {
+        owner->OpenFiles(filenames);
+    } catch (const std::exception& failure) {
+        ReportCommandFailure(failure);
+    }
     return true;  // otherwise a drop is always accepted
 }
 

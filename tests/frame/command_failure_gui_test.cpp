@@ -139,6 +139,22 @@ TEST_F(CommandFailure, ANewGraphicWithoutMemoryForItsPicturesIsNotAdded) {
     EXPECT_EQ(f.GetTitle(), "NEW01");
 }
 
+// A drop comes from GTK outside wx's handlers; it fails as any command.
+TEST_F(CommandFailure, ADroppedGraphicWithoutMemoryForItsPicturesIsNotAdded) {
+    TheFrame& f = Start(std::string("\nZoom=0;\nAutoZoom=0;\n"), {Native("small.brx", 64, 48, false)});
+    wxArrayString names;
+    names.Add(wxString::FromUTF8(Native("large.brx", 2048, 2048, false)));
+    {
+        const RefusedBlocks refusing(4 << 20);
+        EXPECT_TRUE(static_cast<DnDFile*>(f.GetDropTarget())->OnDropFiles(0, 0, names));
+        EXPECT_GT(refusing.Refused(), 0) << "the dropped graphic got all its memory";
+    }
+    EXPECT_EQ(reports.messages, (std::vector<ReportedMessage>{{NoMemory, "Warning!"}}));
+    EXPECT_EQ(f.graphicCount, 1);
+    EXPECT_EQ(f.GetTitle(), "small");
+    EXPECT_TRUE(f.currentPlane->HoldsZoomBitmaps());
+}
+
 // Switching to a graphic whose pictures cannot be made goes back to the one shown.
 TEST_F(CommandFailure, ChoosingAGraphicWithoutMemoryForItsPicturesKeepsTheOneShown) {
     TheFrame& f = Start(std::string("\nZoom=0;\nAutoZoom=0;\n"),
