@@ -447,9 +447,9 @@ TEST(CommandFailureProgram, ExportDataUnderAnAddressSpaceLimitShowsAMessageAndTh
 
 }  // namespace
 
-// Choosing the largest graphic, whose pictures (352 MB) cannot be made under
-// the limit, leaves the graphic shown before on the canvas and says why.
-TEST(CommandFailureProgram, ChoosingTheLargestGraphicUnderALimitKeepsTheGraphicShown) {
+// Choosing a large graphic, whose pictures (88 MB) cannot be made under the
+// limit, leaves the graphic shown before on the canvas and says why.
+TEST(CommandFailureProgram, ChoosingALargeGraphicUnderALimitKeepsTheGraphicShown) {
     Desk desk;
     ASSERT_TRUE(desk.Ok()) << "no display";
     ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath();
@@ -457,22 +457,23 @@ TEST(CommandFailureProgram, ChoosingTheLargestGraphicUnderALimitKeepsTheGraphicS
     ASSERT_TRUE(manager.Running()) << "no window manager to give the windows the focus";
     TempDir dir;
     dir.Write("Brixelo.ini", std::string("\nAutoZoom=0;\nZoom=0;\n"));
-    WriteLargestGraphic(dir.File("big.brx"));
     {
-        Graphic small(64, 48, false, 0);
+        Graphic large(1024, 1024, true, 0), small(64, 48, false, 0);
+        ASSERT_TRUE(large.SaveToFile(dir.File("large.brx")));
         ASSERT_TRUE(small.SaveToFile(dir.File("small.brx")));
     }
-    Program program(dir.Path(), {dir.File("big.brx"), dir.File("small.brx")});
+    Program program(dir.Path(), {dir.File("large.brx"), dir.File("small.brx")});
     ASSERT_GT(program.Pid(), 0);
     desk.alive = [&] { return program.Running(); };
     const Window main = desk.WaitFocused("small");
     ASSERT_NE(main, 0u) << "the main window with the small graphic did not come up";
     ASSERT_EQ(desk.Title(main), "small");
 
-    // The large graphic's pictures went when the small one was shown.
+    // The large graphic's pictures went when the small one was shown; the
+    // frame's alone take 44 MB.
     const rlim_t mapped = MappedBytes(program.Pid());
     ASSERT_GT(mapped, 0u);
-    ASSERT_TRUE(program.LimitAddressSpace(mapped + (64 << 20)));
+    ASSERT_TRUE(program.LimitAddressSpace(mapped + (32 << 20)));
     desk.Key(XK_F1, true);
     ASSERT_NE(desk.WaitFocused("Warning!"), 0u) << "no message came";
     EXPECT_TRUE(program.Running()) << "the editor ended";
@@ -484,6 +485,6 @@ TEST(CommandFailureProgram, ChoosingTheLargestGraphicUnderALimitKeepsTheGraphicS
 
     ASSERT_TRUE(program.Unlimit());
     desk.Key(XK_F1, true);
-    EXPECT_TRUE(desk.WaitTitle(main, "big - [1/32]")) << "the editor took no command after the failure";
+    EXPECT_TRUE(desk.WaitTitle(main, "large")) << "the editor took no command after the failure";
     EXPECT_TRUE(program.Running());
 }
