@@ -1,5 +1,8 @@
 #include "edit/frame_chain.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 // The link that points at frame number position.
 CellPlane** LinkTo(Graphic& graphic, int position) {
@@ -10,10 +13,10 @@ CellPlane** LinkTo(Graphic& graphic, int position) {
 }  // namespace
 
 CellPlane* NewBlankFrame(const Graphic& graphic) {
-    auto* frame = new CellPlane(graphic.firstFrame->width, graphic.firstFrame->height);
+    auto frame = std::make_unique<CellPlane>(graphic.firstFrame->width, graphic.firstFrame->height);
     frame->CreateZoomBitmaps();
     if (graphic.layers == 2) AddBlankMask(*frame);
-    return frame;
+    return frame.release();
 }
 
 bool AddBlankMask(CellPlane& frame) {
@@ -21,6 +24,20 @@ bool AddBlankMask(CellPlane& frame) {
     frame.mask = new CellPlane(frame.width, frame.height);
     frame.mask->CreateZoomBitmaps();
     return true;
+}
+
+void AddBlankMasks(Graphic& graphic) {
+    // All are made before any is given: out of memory half-way leaves every
+    // frame as it was.
+    std::vector<std::unique_ptr<CellPlane>> masks;
+    for (const CellPlane* frame = graphic.firstFrame; frame; frame = frame->next)
+        if (!frame->mask) masks.push_back(std::make_unique<CellPlane>(frame->width, frame->height));
+    auto mask = masks.begin();
+    for (CellPlane* frame = graphic.firstFrame; frame; frame = frame->next)
+        if (!frame->mask) {
+            frame->mask = (mask++)->release();
+            frame->mask->CreateZoomBitmaps();
+        }
 }
 
 void LinkFrame(Graphic& graphic, CellPlane* frame, int position) {

@@ -9,6 +9,8 @@ CellPlane* NewBlankFrame(const Graphic& graphic);
 // Gives a frame a blank mask plane with its cached bitmaps; false when it
 // already had one, which is kept as it is.
 bool AddBlankMask(CellPlane& frame);
+// Gives every frame without one a blank mask plane, or, out of memory, none.
+void AddBlankMasks(Graphic& graphic);
 // Links frame into the chain so that it becomes frame number position
 // (1 to frameCount + 1); frameCount is not changed.
 void LinkFrame(Graphic& graphic, CellPlane* frame, int position);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/command_failure.h"
+
 // The shipped programs' answer to a failed wx assertion: one line on
 // standard error, and the editor goes on. wx's own asks Stop or Continue,
 // and Stop ends the editor with the user's work unsaved.
@@ -11,7 +13,7 @@ void WriteAssertFailure(const wxString& file, int line, const wxString& function
                         const wxString& message);
 
 // The application object: it builds and shows the main window.
-class Brixelo : public wxApp {
+class Brixelo : public CommandCatchingApp {
 public:
     bool OnInit() override;
 

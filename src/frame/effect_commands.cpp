@@ -12,10 +12,11 @@
 template <typename Effect>
 void TheFrame::RunEffect(Effect effect) {
     if (graphicCount == 0 || !currentPlane) return;
-    // Modified and an undo step come first: an effect that then changes
-    // nothing still counts as an edit.
-    currentGraphic->modified = 1;
+    // The undo step and modified come first: an effect that then changes
+    // nothing still counts as an edit. A step that cannot be made leaves
+    // the graphic unmarked.
     SaveUndo(true);
+    currentGraphic->modified = 1;
     const EffectTarget target = ChooseEffectTarget(*currentPlane, *this, *this);
     const PlaneRect region = FixEffectRegion(*this, planeWidth, planeHeight);
     const PlaneRect range = CharacterRange(region);

@@ -9,6 +9,7 @@
 #include "canvas/canvas.h"
 #include "edit/stroke.h"
 #include "files/path_names.h"
+#include "frame/command_failure.h"
 #include "frame/display_text.h"
 #include "frame/file_dialogs.h"
 #include "frame/the_frame.h"
@@ -51,7 +52,7 @@ void TheFrame::OnExportImage(wxCommandEvent&) {
     const std::string path = WithExtension(chosen->path, imageExtensions[filter]);
     if (!MayReplace(this, chosen->path, path)) return;
     KeepFolder(rememberExportImagePath, exportImagePath, path);
-    currentGraphic->ExportImage(path, currentFrameNumber);
+    WriteOrReport(path, [&] { return currentGraphic->ExportImage(path, currentFrameNumber); });
 }
 
 void TheFrame::OnExportData(wxCommandEvent&) {
@@ -71,9 +72,11 @@ void TheFrame::OnExportData(wxCommandEvent&) {
     KeepFolder(rememberExportDataPath, exportDataPath, path);
     const OutputOptions& o = outputOptions;
     const int* sort = o.sortPriorities;
-    currentGraphic->ExportData(path, o.dataOutputted, sort[0], sort[1], sort[2], sort[3], sort[4],
-                               o.maskFirst, o.asmType, o.appendFile, o.zigZag, o.attrMask, o.AttrMaskByte(),
-                               o.interleave, o.z88dkSize, o.noLabel);
+    WriteOrReport(path, [&] {
+        return currentGraphic->ExportData(path, o.dataOutputted, sort[0], sort[1], sort[2], sort[3], sort[4],
+                                          o.maskFirst, o.asmType, o.appendFile, o.zigZag, o.attrMask,
+                                          o.AttrMaskByte(), o.interleave, o.z88dkSize, o.noLabel);
+    });
 }
 
 void TheFrame::OnBinaryImport(wxCommandEvent&) {

@@ -9,6 +9,7 @@
 
 #include "edit/stroke.h"
 #include "files/path_names.h"
+#include "frame/command_failure.h"
 #include "frame/command_ids.h"
 #include "frame/display_text.h"
 #include "frame/file_dialogs.h"
@@ -92,7 +93,7 @@ bool IsUnsavedImport(const TheFrame& f, const Graphic* g) {
 // the file. The file layer has reported a failure.
 bool SaveCurrent(TheFrame& f, const std::string& path) {
     Graphic& g = *f.currentGraphic;
-    if (!g.SaveToFile(path)) return false;
+    if (!WriteOrReport(path, [&] { return g.SaveToFile(path); })) return false;
     g.path = path;
     ForgetImport(f, &g);
     return true;

@@ -52,10 +52,10 @@ void TheFrame::OnUseMask(wxCommandEvent&) {
         return;
     }
     if (useMask == 0) {
+        AddBlankMasks(*currentGraphic);
         maskMenu->Check(IdUseMask, true);
         useMask = 1;
         currentGraphic->layers = 2;
-        for (CellPlane* frame = currentGraphic->firstFrame; frame; frame = frame->next) AddBlankMask(*frame);
         // Only the frame shown holds cached bitmaps; the others are rendered
         // whole, new mask included, when they are shown. A mask plane kept
         // from before was last drawn with older frame pixels, so the frame

@@ -7,12 +7,15 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
 #include "files/file_names.h"
+#include "frame/command_failure.h"
 #include "frame/command_ids.h"
 #include "frame/decoder_wait.h"
 #include "frame/display_text.h"
@@ -81,21 +84,72 @@ public:
     CanvasResizing& operator=(const CanvasResizing&) = delete;
 };
 
+// The canvas of a window without graphics.
+void ShowNoGraphic(TheFrame& f) {
+    f.currentSlot = 0;
+    f.SizeCanvas(1, 1);
+    f.planeWidth = f.planeHeight = 1;
+    f.currentFrameNumber = f.frameCount = 0;
+    f.selX0 = f.selY0 = f.selX1 = f.selY1 = 0;
+    f.selectionState = NoSelectionState;
+    f.SetTitle(Text(StartupTitle));
+    f.ClearUndoRedo();
+    f.viewMask = 0;
+    f.maskMenu->Check(IdViewMask, false);
+    f.useMask = 0;
+    f.maskMenu->Check(IdUseMask, false);
+    wxClientDC dc(f.canvas);
+    f.RedrawCanvas(dc, true);
+}
+
+// A command that was to show another graphic could not (out of memory for
+// its cached bitmaps, say): the graphics it added go, and the graphic shown
+// before comes back at its frame. The failure goes on to be reported.
+template <typename Show>
+void ShowOrGoBack(TheFrame& f, Show show) {
+    const int countBefore = f.graphicCount;
+    const Graphic* shownBefore = f.currentGraphic;
+    const int frameBefore = f.currentFrameNumber;
+    try {
+        show();
+    } catch (...) {
+        f.currentGraphic = nullptr;
+        f.currentPlane = nullptr;
+        while (f.graphicCount > countBefore) {
+            const int slot = --f.graphicCount;
+            Graphic* added = std::exchange(f.graphics[slot], nullptr);
+            if (wxMenuItem* entry = f.fileMenu->FindChildItem(IdFirstGraphicEntry + slot))
+                f.fileMenu->Destroy(entry);
+            ForgetImport(f, added);
+            delete added;
+        }
+        f.InstallMenuAccelerators();
+        if (f.graphicCount == 0) {
+            ShowNoGraphic(f);
+            throw;
+        }
+        // A graphic closed by the command is gone: a neighbour is shown.
+        const auto found = std::find(f.graphics, f.graphics + f.graphicCount, shownBefore) - f.graphics;
+        const bool back = shownBefore && found < f.graphicCount;
+        SetCurrentSlot(f, back ? int(found) : std::min(int(f.currentSlot), f.graphicCount - 1));
+        f.ShowCurrentGraphic();
+        if (back && frameBefore > 1) f.ShowFrameNumber(frameBefore);
+        throw;
+    }
+}
+
 }  // namespace
 
 void ShowLimitMessage() { Report(Tr("Can't open more than 12 graphics"), Tr("Brixelo_QX")); }
 
 Graphic* LoadGraphicFile(TheFrame& frame, const std::string& path) {
-    auto* graphic = new Graphic;
+    auto graphic = std::make_unique<Graphic>();
     graphic->LoadFromFile(path);
-    if (graphic->firstFrame == nullptr || graphic->firstFrame->loadedLayers == 0) {
-        delete graphic;
-        return nullptr;
-    }
+    if (graphic->firstFrame == nullptr || graphic->firstFrame->loadedLayers == 0) return nullptr;
     // Only a picture loads from a file that is neither native nor a screen.
     const std::string kind = FileKind(path);
-    if (kind != "BRX" && kind != "SCR") frame.unsavedImports.push_back(graphic);
-    return graphic;
+    if (kind != "BRX" && kind != "SCR") frame.unsavedImports.push_back(graphic.get());
+    return graphic.release();
 }
 
 void ForgetImport(TheFrame& frame, const Graphic* graphic) {
@@ -129,7 +183,9 @@ void TheFrame::OpenCommandLineFiles(int argc, char** argv) {
 void TheFrame::OpenFiles(const wxArrayString& names) {
     std::vector<std::string> narrow;
     for (const wxString& name : names) narrow.push_back(NarrowPath(name));
-    if (RegisterFileList(*this, narrow)) ShowCurrentGraphic();
+    ShowOrGoBack(*this, [&] {
+        if (RegisterFileList(*this, narrow)) ShowCurrentGraphic();
+    });
 }
 
 wxDragResult DnDFile::OnDragOver(wxCoord x, wxCoord y, wxDragResult def) {
@@ -140,7 +196,13 @@ bool DnDFile::OnDrop(wxCoord x, wxCoord y) { return !DropsRefused() && wxFileDro
 
 bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames) {
     if (DropsRefused()) return false;
-    owner->OpenFiles(filenames);
+    // GTK calls a drop outside wx's event handlers, so the command's
+    // failure is caught here, before it could reach GTK's C code.
+    try {
+        owner->OpenFiles(filenames);
+    } catch (const std::exception& failure) {
+        ReportCommandFailure(failure);
+    }
     return true;  // otherwise a drop is always accepted
 }
 
@@ -224,20 +286,28 @@ void TheFrame::ShowCurrentGraphic() {
     selectionState = NoSelectionState;
     UpdateTitle();
     ClearUndoRedo();
+    // The pictures are made in the command rather than at the next paint, so
+    // that a graphic without memory for them is reported, not shown blank.
+    PrepareZoomBitmaps(*currentPlane, RenderViewOf(*this), useMask == 1);
     ResizeCanvas();
     wxClientDC dc(canvas);
     RedrawCanvas(dc, true);
 }
 
 bool TheFrame::AddGraphic(Graphic* graphic, bool fitZoom) {
-    if (!RegisterGraphic(graphic, fitZoom)) return false;
-    ShowCurrentGraphic();
-    return true;
+    bool added = false;
+    ShowOrGoBack(*this, [&] {
+        added = RegisterGraphic(graphic, fitZoom);
+        if (added) ShowCurrentGraphic();
+    });
+    return added;
 }
 
 void TheFrame::MakeGraphicCurrent(int slot) {
-    SetCurrentSlot(*this, slot);
-    ShowCurrentGraphic();
+    ShowOrGoBack(*this, [&] {
+        SetCurrentSlot(*this, slot);
+        ShowCurrentGraphic();
+    });
 }
 
 void TheFrame::OnSelectGraphic(wxCommandEvent& event) {
@@ -267,20 +337,7 @@ void TheFrame::OnCloseGraphic(wxCommandEvent&) {
     if (graphicCount == 0) {
         fileMenu->Destroy(fileMenu->FindChildItem(IdFirstGraphicEntry));
         InstallMenuAccelerators();
-        currentSlot = 0;
-        SizeCanvas(1, 1);
-        planeWidth = planeHeight = 1;
-        currentFrameNumber = frameCount = 0;
-        selX0 = selY0 = selX1 = selY1 = 0;
-        selectionState = NoSelectionState;
-        SetTitle(Text(StartupTitle));
-        ClearUndoRedo();
-        viewMask = 0;
-        maskMenu->Check(IdViewMask, false);
-        useMask = 0;
-        maskMenu->Check(IdUseMask, false);
-        wxClientDC dc(canvas);
-        RedrawCanvas(dc, true);
+        ShowNoGraphic(*this);
         return;
     }
 

@@ -1,6 +1,8 @@
 #include "graphic/cell_plane.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "graphic/raster.h"
 
@@ -41,24 +43,30 @@ void CellPlane::CreateZoomBitmaps() { wantsZoomBitmaps = true; }
 
 bool CellPlane::TakeZoomBitmaps(CellPlane*& holder) {
     if (!wantsZoomBitmaps || (holder == this && HoldsZoomBitmaps())) return false;
-    Raster* taken[ZoomBitmapCount] = {nullptr, nullptr, nullptr};
+    std::unique_ptr<Raster> taken[ZoomBitmapCount];
     if (holder && holder != this)
-        for (int k = 0; k < ZoomBitmapCount; ++k) std::swap(taken[k], holder->bitmaps[k]);
-    for (int k = 0; k < ZoomBitmapCount; ++k) {
-        const int w = width * (k + 1), h = height * (k + 1);
-        if (bitmaps[k] && bitmaps[k]->width == w && bitmaps[k]->height == h) {
-            delete taken[k];
-            continue;
-        }
-        delete bitmaps[k];
-        if (taken[k] && taken[k]->width == w && taken[k]->height == h) {
-            bitmaps[k] = taken[k];
-        } else {
-            delete taken[k];
-            bitmaps[k] = new Raster(w, h);
-        }
-    }
+        for (int k = 0; k < ZoomBitmapCount; ++k) taken[k].reset(std::exchange(holder->bitmaps[k], nullptr));
     holder = this;
+    try {
+        for (int k = 0; k < ZoomBitmapCount; ++k) {
+            const int w = width * (k + 1), h = height * (k + 1);
+            const auto fits = [w, h](const Raster* b) { return b && b->width == w && b->height == h; };
+            if (!fits(bitmaps[k])) {
+                delete std::exchange(bitmaps[k], nullptr);
+                if (!fits(taken[k].get())) {
+                    taken[k].reset();  // freed before the new one is made
+                    taken[k] = std::make_unique<Raster>(w, h);
+                }
+                bitmaps[k] = taken[k].release();
+            }
+            taken[k].reset();
+        }
+    } catch (...) {
+        // Out of memory for a raster: nobody holds any, rather than this
+        // plane some that were never rendered; the next take tries again.
+        ReleaseZoomBitmaps(holder);
+        throw;
+    }
     return true;
 }
 

@@ -48,7 +48,9 @@ struct CellPlane {
     // (frames, or mask planes) that holds them now. A plane that wants them
     // and does not hold them takes them from holder (reusing rasters of the
     // right size) and becomes the holder; returns true when it took them,
-    // their contents then being stale. Releasing frees the holder's bitmaps.
+    // their contents then being stale. Should a raster not be made (out of
+    // memory), it throws with no plane holding any. Releasing frees the
+    // holder's bitmaps.
     bool TakeZoomBitmaps(CellPlane*& holder);
     static void ReleaseZoomBitmaps(CellPlane*& holder);
 

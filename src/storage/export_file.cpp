@@ -27,7 +27,16 @@ ExportFile::ExportFile(const std::string& path, bool append) : path_(path) {
 }
 
 ExportFile::~ExportFile() {
-    if (appended_ >= 0) close(appended_);
+    // Gone without Finish: the writer was cut short (by an exception), and
+    // what it appended goes again as on a failed write.
+    if (appended_ >= 0) {
+        TakeBack();
+        close(appended_);
+    }
+}
+
+void ExportFile::TakeBack() {
+    if (!(made_ && RemoveMadeFile()) && ftruncate(appended_, appendedFrom_) == 0) fsync(appended_);
 }
 
 bool ExportFile::Out(const char* data, size_t size) {
@@ -59,11 +68,7 @@ bool ExportFile::Finish() {
         replacement_.reset();
     } else if (appended_ >= 0) {
         failed_ = failed_ || fsync(appended_) != 0;
-        // A failed append takes back all it added: the file ends where it
-        // did, or goes again when the append made it (and its name still
-        // holds it).
-        if (failed_ && !(made_ && RemoveMadeFile()) && ftruncate(appended_, appendedFrom_) == 0)
-            fsync(appended_);
+        if (failed_) TakeBack();
         failed_ = close(appended_) != 0 || failed_;
         appended_ = -1;
     }

@@ -44,6 +44,9 @@ private:
 
     bool Out(const char* data, size_t size);
     bool RemoveMadeFile();
+    // Takes back all the append added: the file ends where it did, or goes
+    // again when the append made it (and its name still holds it).
+    void TakeBack();
 
     std::string path_;
     int appended_ = -1;         // the file appended to, or -1

@@ -14,12 +14,14 @@
 #include <string>
 
 #include "decoder/picture_decoder.h"
+#include "frame/command_failure.h"
 #include "frame/decoder_wait.h"
 #include "support/gui_harness.h"
 #include "support/modal_watch.h"
 
 namespace {
-class TestApp : public wxApp {
+// Commands fail as in the program: a message, and the window goes on.
+class TestApp : public CommandCatchingApp {
 public:
     bool OnInit() override { return true; }
 };
