@@ -26,10 +26,23 @@ struct SelectedColours {
     int32_t ink = 0, paper = 0, bright = 0, flash = 0;
 };
 
-// The cursor mode with its pair of mouse actions, the basic mode to return
-// to from a temporary one, and the last pixel a stroke reached.
+// The cursor mode with its pair of mouse actions, and the basic mode to
+// return to from a temporary one.
 struct CursorModes {
     int32_t cursorMode = 0, basicMode = 0, leftAction = 0, rightAction = 0;
+};
+
+// The values of heldButton: the button whose stroke is going on.
+enum HeldButton : int32_t {
+    NoHeldButton = 0,
+    LeftHeld = 1,
+    RightHeld = 2,
+};
+
+// The stroke on the canvas: the button whose stroke is going on and the
+// last pixel the stroke reached, which a drag's next line starts from.
+struct StrokeState {
+    int32_t heldButton = NoHeldButton;
     int32_t lastMouseX = 0, lastMouseY = 0;
 };
 
@@ -64,6 +77,7 @@ struct PlaneGeometry {
 struct EditorState : Selection,
                      SelectedColours,
                      CursorModes,
+                     StrokeState,
                      EffectOptions,
                      MaskView,
                      UndoHistory,
