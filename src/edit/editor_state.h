@@ -7,6 +7,7 @@
 #include "graphic/render.h"  // NoSelectionState, ClosedSelectionState
 
 struct CellPlane;
+struct Graphic;
 
 constexpr int FirstCornerSetState = 1;
 
@@ -74,7 +75,21 @@ struct PlaneGeometry {
     int32_t planeWidthChars = 0, planeHeightChars = 0;
 };
 
-struct EditorState : Selection,
+constexpr int MaxOpenGraphics = 12;
+
+// The open graphics in slots 0 to graphicCount - 1 (owned), the current one
+// with its frame shown, currentPlane, numbered from 1; all null and 0 while
+// none is open.
+struct GraphicList {
+    Graphic* graphics[MaxOpenGraphics] = {};
+    Graphic* currentGraphic = nullptr;
+    CellPlane* currentPlane = nullptr;
+    int32_t graphicCount = 0, currentSlot = 0;
+    int32_t currentFrameNumber = 0, frameCount = 0;
+};
+
+struct EditorState : GraphicList,
+                     Selection,
                      SelectedColours,
                      CursorModes,
                      StrokeState,

@@ -12,6 +12,10 @@
 
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
+#include "edit/effects.h"
+#include "edit/graphic_list.h"
+#include "edit/mask_view.h"
+#include "edit/mouse_actions.h"
 #include "files/file_names.h"
 #include "frame/command_ids.h"
 #include "frame/decoder_wait.h"
@@ -31,9 +35,10 @@ wxString NameText(const std::string& name) { return DisplayText(name); }
 // Takes a closed selection's highlight out of the current frame's cached
 // bitmaps and forgets the selection.
 void DropSelectionHighlight(TheFrame& f) {
-    if (f.selectionState != ClosedSelectionState) return;
-    f.selectionState = NoSelectionState;
-    f.RenderCells(f.selX0 / 8, f.selY0 / 8, (f.selX1 + 7) / 8, (f.selY1 + 7) / 8);
+    const PlaneRect highlighted = ClearSelection(f);
+    if (highlighted.Empty()) return;
+    const PlaneRect cells = CharacterRange(highlighted);
+    f.RenderCells(cells.x0, cells.y0, cells.x1, cells.y1);
 }
 
 // Any modal window on the screen: wx's dialogs, its native message boxes and
@@ -51,25 +56,6 @@ bool ModalWindowShown() {
 // A drop would start an import inside the wait for a picture, or beside a
 // dialog's own commands.
 bool DropsRefused() { return ModalWindowShown() || PictureWaitHeld(); }
-
-// The plane size follows the current frame; every frame and mask plane of a
-// graphic has one size.
-void TakePlaneSize(TheFrame& f) {
-    f.planeWidth = f.currentPlane->width;
-    f.planeHeight = f.currentPlane->height;
-    f.planeWidthChars = f.currentPlane->widthChars;
-    f.planeHeightChars = f.currentPlane->heightChars;
-}
-
-// Makes the graphic in slot current at its first frame. Nothing is shown:
-// the callers present it when the rest of the change is done.
-void SetCurrentSlot(TheFrame& f, int slot) {
-    f.currentSlot = slot;
-    f.currentGraphic = f.graphics[slot];
-    f.currentPlane = f.currentGraphic->firstFrame;
-    f.frameCount = f.currentGraphic->frameCount;
-    TakePlaneSize(f);
-}
 
 // Holds resizingCanvas over a programmatic resize, so that no paint raised
 // on the way draws a canvas half resized, and clears it however the resize ends.
@@ -165,7 +151,7 @@ void TheFrame::FitZoomToWindow() {
 }
 
 void TheFrame::ResizeCanvas() {
-    TakePlaneSize(*this);
+    TakePlaneSize(*this, *currentPlane);
     SizeCanvas(planeWidth * zoomTable[zoomIndex], planeHeight * zoomTable[zoomIndex]);
 }
 
@@ -215,15 +201,9 @@ bool TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
 }
 
 void TheFrame::ShowCurrentGraphic() {
-    viewMask = 0;
-    maskMenu->Check(IdViewMask, false);
-    useMask = currentGraphic->layers - 1;
-    maskMenu->Check(IdUseMask, useMask != 0);
-    currentFrameNumber = 1;
-    selX0 = selY0 = selX1 = selY1 = 0;
-    selectionState = NoSelectionState;
+    StartShowing(*this);
+    ShowMaskState();
     UpdateTitle();
-    ClearUndoRedo();
     ResizeCanvas();
     wxClientDC dc(canvas);
     RedrawCanvas(dc, true);
@@ -256,45 +236,23 @@ void TheFrame::OnCloseGraphic(wxCommandEvent&) {
         if (ask.ShowModal() == wxID_CANCEL) return;
     }
 
-    Graphic* closed = graphics[currentSlot];
-    ForgetImport(*this, closed);
-    // Nothing may reach the closed graphic's planes from here on.
-    currentGraphic = nullptr;
-    currentPlane = nullptr;
-    delete closed;
-    --graphicCount;
+    ForgetImport(*this, currentGraphic);
+    const int closedSlot = currentSlot;
+    CloseCurrentGraphic(*this);
 
-    if (graphicCount == 0) {
-        fileMenu->Destroy(fileMenu->FindChildItem(IdFirstGraphicEntry));
-        InstallMenuAccelerators();
-        currentSlot = 0;
-        SizeCanvas(1, 1);
-        planeWidth = planeHeight = 1;
-        currentFrameNumber = frameCount = 0;
-        selX0 = selY0 = selX1 = selY1 = 0;
-        selectionState = NoSelectionState;
-        SetTitle(Text(StartupTitle));
-        ClearUndoRedo();
-        viewMask = 0;
-        maskMenu->Check(IdViewMask, false);
-        useMask = 0;
-        maskMenu->Check(IdUseMask, false);
-        wxClientDC dc(canvas);
-        RedrawCanvas(dc, true);
-        return;
-    }
-
-    // The graphics above move down a slot; their entries' labels, and so
+    // The graphics above moved down a slot; their entries' labels, and so
     // their keys, follow.
-    for (int s = currentSlot; s < graphicCount; ++s) {
-        graphics[s] = graphics[s + 1];
-        fileMenu->SetLabel(IdFirstGraphicEntry + s, GraphicMenuLabel(s));
-    }
-    graphics[graphicCount] = nullptr;
+    for (int slot = closedSlot; slot < graphicCount; ++slot)
+        fileMenu->SetLabel(IdFirstGraphicEntry + slot, GraphicMenuLabel(slot));
     fileMenu->Destroy(IdFirstGraphicEntry + graphicCount);
     InstallMenuAccelerators();
-    if (currentSlot == graphicCount) --currentSlot;
-    // The selection belonged to the closed frame: it is dropped unrendered.
-    selectionState = NoSelectionState;
-    MakeGraphicCurrent(currentSlot);
+    if (graphicCount > 0) {
+        ShowCurrentGraphic();
+        return;
+    }
+    SetTitle(Text(StartupTitle));
+    ShowMaskState();
+    SizeCanvas(1, 1);
+    wxClientDC dc(canvas);
+    RedrawCanvas(dc, true);
 }
