@@ -30,7 +30,6 @@ public:
     void OnKeyDown(wxKeyEvent& event);
 
     TheFrame* owner = nullptr;
-    int32_t heldButton = 0;  // 0 none, 1 left, 2 right
 
 private:
     wxDECLARE_EVENT_TABLE();

@@ -70,19 +70,13 @@ void MyWindow::OnMouse(wxMouseEvent& event) {
     // With no graphic open only the end of a stroke is left to do.
     if (f.graphicCount == 0 && !input.overFrameBackground) return;
 
-    const StrokeStep step = StepStroke(input, heldButton, f, f, f, zoomTable[f.zoomIndex]);
-    if (step.onPlane) {
+    StepStroke(input, f, f, f, f, zoomTable[f.zoomIndex], [&f](const StrokeStep& step) {
         f.ShowPixelReadout(step.px, step.py);
         f.ShowModeHelp();
         if (step.saveUndo) f.SaveUndo(true);
-        // The line starts at lastMouseX and lastMouseY, so they change only
-        // after the action.
         if (step.run == StrokeRun::AtPixel) f.ApplyAction(step.action, step.px, step.py);
         if (step.run == StrokeRun::AlongLine) f.ApplyActionAlongLine(step.action, step.px, step.py);
-        f.lastMouseX = step.lastMouseX;
-        f.lastMouseY = step.lastMouseY;
-    }
-    heldButton = step.heldButton;
+    });
 }
 
 void MyWindow::OnKeyDown(wxKeyEvent& event) {

@@ -7,6 +7,7 @@
 #include "graphic/render.h"  // NoSelectionState, ClosedSelectionState
 
 struct CellPlane;
+struct Graphic;
 
 constexpr int FirstCornerSetState = 1;
 
@@ -26,10 +27,23 @@ struct SelectedColours {
     int32_t ink = 0, paper = 0, bright = 0, flash = 0;
 };
 
-// The cursor mode with its pair of mouse actions, the basic mode to return
-// to from a temporary one, and the last pixel a stroke reached.
+// The cursor mode with its pair of mouse actions, and the basic mode to
+// return to from a temporary one.
 struct CursorModes {
     int32_t cursorMode = 0, basicMode = 0, leftAction = 0, rightAction = 0;
+};
+
+// The values of heldButton: the button whose stroke is going on.
+enum HeldButton : int32_t {
+    NoHeldButton = 0,
+    LeftHeld = 1,
+    RightHeld = 2,
+};
+
+// The stroke on the canvas: the button whose stroke is going on and the
+// last pixel the stroke reached, which a drag's next line starts from.
+struct StrokeState {
+    int32_t heldButton = NoHeldButton;
     int32_t lastMouseX = 0, lastMouseY = 0;
 };
 
@@ -61,9 +75,24 @@ struct PlaneGeometry {
     int32_t planeWidthChars = 0, planeHeightChars = 0;
 };
 
-struct EditorState : Selection,
+constexpr int MaxOpenGraphics = 12;
+
+// The open graphics in slots 0 to graphicCount - 1 (owned), the current one
+// with its frame shown, currentPlane, numbered from 1; all null and 0 while
+// none is open.
+struct GraphicList {
+    Graphic* graphics[MaxOpenGraphics] = {};
+    Graphic* currentGraphic = nullptr;
+    CellPlane* currentPlane = nullptr;
+    int32_t graphicCount = 0, currentSlot = 0;
+    int32_t currentFrameNumber = 0, frameCount = 0;
+};
+
+struct EditorState : GraphicList,
+                     Selection,
                      SelectedColours,
                      CursorModes,
+                     StrokeState,
                      EffectOptions,
                      MaskView,
                      UndoHistory,

@@ -19,6 +19,17 @@ constexpr const char* selectHelp[] = {"Toggle Pixel/Select zone", "Toggle Pixel/
 
 ActionPair ModeActions(int cursorMode) { return modeActions[std::clamp(cursorMode, 0, ModeCount - 1)]; }
 
+int NextBasicMode(int cursorMode) {
+    switch (cursorMode) {
+        case PixelMode:
+            return SelectMode;
+        case SelectMode:
+            return AttributeMode;
+        default:
+            return PixelMode;
+    }
+}
+
 const char* ModeHelpText(int cursorMode, int selectionState, bool maskView) {
     switch (cursorMode) {
         case PixelMode:
@@ -101,11 +112,14 @@ PlaneRect AdvanceSelection(Selection& s, int x, int y) {
             s.selectionState = ClosedSelectionState;
             return {s.selX0, s.selY0, s.selX1, s.selY1};
         }
-        default: {
-            const PlaneRect old{s.selX0, s.selY0, s.selX1, s.selY1};
-            s.selectionState = NoSelectionState;
-            s.selX0 = s.selY0 = s.selX1 = s.selY1 = 0;
-            return old;
-        }
+        default:
+            return ClearSelection(s);
     }
+}
+
+PlaneRect ClearSelection(Selection& s) {
+    const PlaneRect old = s.Closed() ? PlaneRect{s.selX0, s.selY0, s.selX1, s.selY1} : PlaneRect{};
+    s.selectionState = NoSelectionState;
+    s.selX0 = s.selY0 = s.selX1 = s.selY1 = 0;
+    return old;
 }

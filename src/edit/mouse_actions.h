@@ -40,6 +40,10 @@ struct ActionPair {
 // The left and right actions of a cursor mode (0-5).
 ActionPair ModeActions(int cursorMode);
 
+// The basic mode the cursor-mode tool goes to from cursorMode: pixel, select
+// and attribute mode in turn; from a temporary mode, pixel mode.
+int NextBasicMode(int cursorMode);
+
 // The status help text of a cursor mode, untranslated: select mode by the
 // selection state, attribute mode by mask view.
 const char* ModeHelpText(int cursorMode, int selectionState, bool maskView);
@@ -67,3 +71,7 @@ PixelRedraw ApplyPixelEdit(CellPlane& frame, CellPlane& edited, const MaskView& 
 // pixel rectangle whose look changed (the new or the discarded rectangle),
 // empty when only a first corner was set.
 PlaneRect AdvanceSelection(Selection& selection, int x, int y);
+
+// Forgets the selection, a first corner as well. Returns the rectangle of a
+// closed selection, whose highlight is to be rendered away, or an empty one.
+PlaneRect ClearSelection(Selection& selection);

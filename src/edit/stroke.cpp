@@ -2,12 +2,15 @@
 
 #include "edit/mouse_actions.h"
 
-StrokeStep StepStroke(const StrokeEvent& event, int32_t heldButton, const CursorModes& modes,
-                      const MaskView& view, const PlaneGeometry& plane, int zoom) {
+namespace {
+
+StrokeStep NextStep(const StrokeEvent& event, const StrokeState& stroke, const CursorModes& modes,
+                    const MaskView& view, const PlaneGeometry& plane, int zoom) {
+    const int32_t heldButton = stroke.heldButton;
     StrokeStep step;
     step.heldButton = heldButton;
-    step.lastMouseX = modes.lastMouseX;
-    step.lastMouseY = modes.lastMouseY;
+    step.lastMouseX = stroke.lastMouseX;
+    step.lastMouseY = stroke.lastMouseY;
     if (event.overFrameBackground) {
         step.heldButton = NoHeldButton;
         return step;
@@ -23,7 +26,7 @@ StrokeStep StepStroke(const StrokeEvent& event, int32_t heldButton, const Cursor
     // without the button: the release's own position ends the stroke.
     const bool leftRelease = event.leftUp && heldButton == LeftHeld;
     const bool rightRelease = event.rightUp && heldButton == RightHeld;
-    const bool samePixel = px == modes.lastMouseX && py == modes.lastMouseY;
+    const bool samePixel = px == stroke.lastMouseX && py == stroke.lastMouseY;
     auto act = [&](int action, int32_t button) {
         step.run = StrokeRun::AtPixel;
         step.action = action;
@@ -34,8 +37,8 @@ StrokeStep StepStroke(const StrokeEvent& event, int32_t heldButton, const Cursor
     auto continueStroke = [&](int action) {
         step.run = StrokeRun::AlongLine;
         step.action = action;
-        step.lineX0 = modes.lastMouseX;
-        step.lineY0 = modes.lastMouseY;
+        step.lineX0 = stroke.lastMouseX;
+        step.lineY0 = stroke.lastMouseY;
         step.lastMouseX = px;
         step.lastMouseY = py;
     };
@@ -48,7 +51,7 @@ StrokeStep StepStroke(const StrokeEvent& event, int32_t heldButton, const Cursor
             // nothing: the temporary modes have no left drags
         } else if (heldButton == LeftHeld) {
             continueStroke(modes.leftAction);
-        } else if (modes.lastMouseX == NoLastPosition) {
+        } else if (stroke.lastMouseX == NoLastPosition) {
             step.lastMouseX = px;
         } else {
             act(modes.leftAction, LeftHeld);  // entering with the button held: no undo step
@@ -72,5 +75,18 @@ StrokeStep StepStroke(const StrokeEvent& event, int32_t heldButton, const Cursor
     }
     if (leftRelease || rightRelease) step.heldButton = NoHeldButton;
     if (step.lastMouseX == NoLastPosition) step.lastMouseX = px;
+    return step;
+}
+
+}  // namespace
+
+StrokeStep StepStroke(const StrokeEvent& event, StrokeState& stroke, const CursorModes& modes,
+                      const MaskView& view, const PlaneGeometry& plane, int zoom,
+                      const StrokePerformer& perform) {
+    const StrokeStep step = NextStep(event, stroke, modes, view, plane, zoom);
+    if (step.onPlane && perform) perform(step);
+    stroke.heldButton = step.heldButton;
+    stroke.lastMouseX = step.lastMouseX;
+    stroke.lastMouseY = step.lastMouseY;
     return step;
 }

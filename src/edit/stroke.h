@@ -1,18 +1,12 @@
 #pragma once
 // The stroke on the canvas as a step function: one mouse event in, what to
-// show, whether to push an undo step and which action to run out, with the
-// stroke's new state. Display-free: the canvas's mouse handler reads the
-// event, calls StepStroke and performs what it reports.
+// show, whether to push an undo step and which action to run, with the
+// stroke's state moved on. Display-free: the canvas's mouse handler reads
+// the event and calls StepStroke with what performs a step on the window.
 #include <cstdint>
+#include <functional>
 
 #include "edit/editor_state.h"
-
-// The values of MyWindow's heldButton: the button whose stroke is going on.
-enum HeldButton : int32_t {
-    NoHeldButton = 0,
-    LeftHeld = 1,
-    RightHeld = 2,
-};
 
 // lastMouseX when there is no last position (set around the file dialogs, so
 // that a button still held when a dialog closes does not draw).
@@ -45,12 +39,18 @@ struct StrokeStep {
     int32_t lastMouseX = 0, lastMouseY = 0;
 };
 
-// The step for one event at zoom factor zoom, with heldButton the stroke in
-// progress. A press acts and starts a stroke (left presses always with an
-// undo step, right ones unless they change nothing); a drag with its button
-// held continues the stroke along a line; a drag entering with a button held
-// acts without an undo step; the release of the stroke's button finishes the
-// line there, since GTK sends the last motion only after it; an event with no
-// button down, or over the frame's background, ends the stroke.
-StrokeStep StepStroke(const StrokeEvent& event, int32_t heldButton, const CursorModes& modes,
-                      const MaskView& view, const PlaneGeometry& plane, int zoom);
+// Performs a step that lies on the plane: shows it, pushes its undo step and
+// runs its action. It runs while the stroke still holds its old state, since
+// a line starts at the last position.
+using StrokePerformer = std::function<void(const StrokeStep&)>;
+
+// The step for one event at zoom factor zoom: perform runs it, then stroke
+// takes its new state. A press acts and starts a stroke (left presses always
+// with an undo step, right ones unless they change nothing); a drag with its
+// button held continues the stroke along a line; a drag entering with a
+// button held acts without an undo step; the release of the stroke's button
+// finishes the line there, since GTK sends the last motion only after it; an
+// event with no button down, or over the frame's background, ends the stroke.
+StrokeStep StepStroke(const StrokeEvent& event, StrokeState& stroke, const CursorModes& modes,
+                      const MaskView& view, const PlaneGeometry& plane, int zoom,
+                      const StrokePerformer& perform);

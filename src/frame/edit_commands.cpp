@@ -161,9 +161,7 @@ void TheFrame::ApplyActionAlongLine(int action, int x, int y) {
     RedrawPixelRect(dc, true);
 }
 
-void TheFrame::OnChangeCursorMode(wxCommandEvent&) {
-    SetBasicMode(cursorMode == PixelMode ? SelectMode : cursorMode == SelectMode ? AttributeMode : PixelMode);
-}
+void TheFrame::OnChangeCursorMode(wxCommandEvent&) { SetBasicMode(NextBasicMode(cursorMode)); }
 
 void TheFrame::OnPaste(wxCommandEvent&) {
     if (graphicCount == 0 || clipboard.clipboardValid == 0) return;

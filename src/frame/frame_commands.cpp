@@ -8,6 +8,7 @@
 
 #include "canvas/canvas.h"
 #include "edit/frame_chain.h"
+#include "edit/mask_view.h"
 #include "frame/command_ids.h"
 #include "frame/dialog_keys.h"
 #include "frame/display_text.h"
@@ -47,27 +48,18 @@ void TheFrame::SwitchToCurrentFrame() {
 
 void TheFrame::OnUseMask(wxCommandEvent&) {
     if (!HasFrames(*this, 1)) {
-        useMask = 0;
-        maskMenu->Check(IdUseMask, false);
+        ResetMaskView(*this, nullptr);
+        ShowMaskState();
         return;
     }
-    if (useMask == 0) {
-        AddBlankMasks(*currentGraphic);
-        maskMenu->Check(IdUseMask, true);
-        useMask = 1;
-        currentGraphic->layers = 2;
-        // Only the frame shown holds cached bitmaps; the others are rendered
-        // whole, new mask included, when they are shown. A mask plane kept
-        // from before was last drawn with older frame pixels, so the frame
-        // shown is rendered either way.
-        RenderCells(0, 0, planeWidthChars, planeHeightChars);
-    } else {
-        maskMenu->Check(IdUseMask, false);
-        maskMenu->Check(IdViewMask, false);
-        viewMask = 0;
-        useMask = 0;
-        currentGraphic->layers = 1;
-    }
+    const bool turnedOn = useMask == 0;
+    ToggleUseMask(*this, *currentGraphic);
+    ShowMaskState();
+    // Only the frame shown holds cached bitmaps; the others are rendered
+    // whole, new mask included, when they are shown. A mask plane kept from
+    // before was last drawn with older frame pixels, so the frame shown is
+    // rendered either way.
+    if (turnedOn) RenderCells(0, 0, planeWidthChars, planeHeightChars);
     wxClientDC dc(canvas);
     RedrawCanvas(dc, true);
 }

@@ -14,6 +14,10 @@
 
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
+#include "edit/effects.h"
+#include "edit/graphic_list.h"
+#include "edit/mask_view.h"
+#include "edit/mouse_actions.h"
 #include "files/file_names.h"
 #include "frame/command_failure.h"
 #include "frame/command_ids.h"
@@ -34,9 +38,10 @@ wxString NameText(const std::string& name) { return DisplayText(name); }
 // Takes a closed selection's highlight out of the current frame's cached
 // bitmaps and forgets the selection.
 void DropSelectionHighlight(TheFrame& f) {
-    if (f.selectionState != ClosedSelectionState) return;
-    f.selectionState = NoSelectionState;
-    f.RenderCells(f.selX0 / 8, f.selY0 / 8, (f.selX1 + 7) / 8, (f.selY1 + 7) / 8);
+    const PlaneRect highlighted = ClearSelection(f);
+    if (highlighted.Empty()) return;
+    const PlaneRect cells = CharacterRange(highlighted);
+    f.RenderCells(cells.x0, cells.y0, cells.x1, cells.y1);
 }
 
 // Any modal window on the screen: wx's dialogs, its native message boxes and
@@ -55,25 +60,6 @@ bool ModalWindowShown() {
 // dialog's own commands.
 bool DropsRefused() { return ModalWindowShown() || PictureWaitHeld(); }
 
-// The plane size follows the current frame; every frame and mask plane of a
-// graphic has one size.
-void TakePlaneSize(TheFrame& f) {
-    f.planeWidth = f.currentPlane->width;
-    f.planeHeight = f.currentPlane->height;
-    f.planeWidthChars = f.currentPlane->widthChars;
-    f.planeHeightChars = f.currentPlane->heightChars;
-}
-
-// Makes the graphic in slot current at its first frame. Nothing is shown:
-// the callers present it when the rest of the change is done.
-void SetCurrentSlot(TheFrame& f, int slot) {
-    f.currentSlot = slot;
-    f.currentGraphic = f.graphics[slot];
-    f.currentPlane = f.currentGraphic->firstFrame;
-    f.frameCount = f.currentGraphic->frameCount;
-    TakePlaneSize(f);
-}
-
 // Holds resizingCanvas over a programmatic resize, so that no paint raised
 // on the way draws a canvas half resized, and clears it however the resize ends.
 class CanvasResizing {
@@ -84,20 +70,12 @@ public:
     CanvasResizing& operator=(const CanvasResizing&) = delete;
 };
 
-// The canvas of a window without graphics.
-void ShowNoGraphic(TheFrame& f) {
-    f.currentSlot = 0;
-    f.SizeCanvas(1, 1);
-    f.planeWidth = f.planeHeight = 1;
-    f.currentFrameNumber = f.frameCount = 0;
-    f.selX0 = f.selY0 = f.selX1 = f.selY1 = 0;
-    f.selectionState = NoSelectionState;
+// The window without graphics: its state, title, mask menu and canvas.
+void ShowEmptyWindow(TheFrame& f) {
+    ShowNoGraphic(f);
     f.SetTitle(Text(StartupTitle));
-    f.ClearUndoRedo();
-    f.viewMask = 0;
-    f.maskMenu->Check(IdViewMask, false);
-    f.useMask = 0;
-    f.maskMenu->Check(IdUseMask, false);
+    f.ShowMaskState();
+    f.SizeCanvas(1, 1);
     wxClientDC dc(f.canvas);
     f.RedrawCanvas(dc, true);
 }
@@ -125,7 +103,7 @@ void ShowOrGoBack(TheFrame& f, Show show) {
         }
         f.InstallMenuAccelerators();
         if (f.graphicCount == 0) {
-            ShowNoGraphic(f);
+            ShowEmptyWindow(f);
             throw;
         }
         // A graphic closed by the command is gone: a neighbour is shown.
@@ -227,7 +205,7 @@ void TheFrame::FitZoomToWindow() {
 }
 
 void TheFrame::ResizeCanvas() {
-    TakePlaneSize(*this);
+    TakePlaneSize(*this, *currentPlane);
     SizeCanvas(planeWidth * zoomTable[zoomIndex], planeHeight * zoomTable[zoomIndex]);
 }
 
@@ -277,15 +255,9 @@ bool TheFrame::RegisterGraphic(Graphic* graphic, bool fitZoom) {
 }
 
 void TheFrame::ShowCurrentGraphic() {
-    viewMask = 0;
-    maskMenu->Check(IdViewMask, false);
-    useMask = currentGraphic->layers - 1;
-    maskMenu->Check(IdUseMask, useMask != 0);
-    currentFrameNumber = 1;
-    selX0 = selY0 = selX1 = selY1 = 0;
-    selectionState = NoSelectionState;
+    StartShowing(*this);
+    ShowMaskState();
     UpdateTitle();
-    ClearUndoRedo();
     // The pictures are made in the command rather than at the next paint, so
     // that a graphic without memory for them is reported, not shown blank.
     PrepareZoomBitmaps(*currentPlane, RenderViewOf(*this), useMask == 1);
@@ -326,32 +298,18 @@ void TheFrame::OnCloseGraphic(wxCommandEvent&) {
         if (ask.ShowModal() == wxID_CANCEL) return;
     }
 
-    Graphic* closed = graphics[currentSlot];
-    ForgetImport(*this, closed);
-    // Nothing may reach the closed graphic's planes from here on.
-    currentGraphic = nullptr;
-    currentPlane = nullptr;
-    delete closed;
-    --graphicCount;
+    ForgetImport(*this, currentGraphic);
+    const int closedSlot = currentSlot;
+    CloseCurrentGraphic(*this);
 
-    if (graphicCount == 0) {
-        fileMenu->Destroy(fileMenu->FindChildItem(IdFirstGraphicEntry));
-        InstallMenuAccelerators();
-        ShowNoGraphic(*this);
-        return;
-    }
-
-    // The graphics above move down a slot; their entries' labels, and so
+    // The graphics above moved down a slot; their entries' labels, and so
     // their keys, follow.
-    for (int s = currentSlot; s < graphicCount; ++s) {
-        graphics[s] = graphics[s + 1];
-        fileMenu->SetLabel(IdFirstGraphicEntry + s, GraphicMenuLabel(s));
-    }
-    graphics[graphicCount] = nullptr;
+    for (int slot = closedSlot; slot < graphicCount; ++slot)
+        fileMenu->SetLabel(IdFirstGraphicEntry + slot, GraphicMenuLabel(slot));
     fileMenu->Destroy(IdFirstGraphicEntry + graphicCount);
     InstallMenuAccelerators();
-    if (currentSlot == graphicCount) --currentSlot;
-    // The selection belonged to the closed frame: it is dropped unrendered.
-    selectionState = NoSelectionState;
-    MakeGraphicCurrent(currentSlot);
+    if (graphicCount > 0)
+        MakeGraphicCurrent(currentSlot);
+    else
+        ShowEmptyWindow(*this);
 }

@@ -29,15 +29,15 @@ class wxRadioBox;
 class wxListBox;
 class wxCheckBox;
 
-constexpr int MaxOpenGraphics = 12;
 // The largest window plus the largest zoom factor: the view is copied from
 // up to one enlarged pixel into the buffer.
 constexpr int BackBufferWidth = MaxWindowWidth + zoomTable[ZoomLevels - 1];
 constexpr int BackBufferHeight = MaxWindowHeight + zoomTable[ZoomLevels - 1];
 extern const char* const StartupTitle;  // "Brixelo_QX r0014"
 
-// The editor state (selection, colours, modes, effect options, mask view,
-// undo lists, plane size) comes from EditorState under its own names.
+// The editor state (open graphics, selection, colours, modes, stroke, effect
+// options, mask view, undo lists, plane size) comes from EditorState under
+// its own names.
 class TheFrame : public wxFrame, public EditorState {
 public:
     TheFrame(int x, int y, int width, int height, int argc, char** argv);
@@ -160,6 +160,8 @@ public:
 
     // --- View commands ---------------------------------------------------
     void OnViewMask(wxCommandEvent& event);
+    // The Mask menu's two checks as viewMask and useMask have them.
+    void ShowMaskState();
     void OnPixelGrid(wxCommandEvent& event);
     void OnCharGrid(wxCommandEvent& event);
     void OnZoom(wxCommandEvent& event);
@@ -268,11 +270,6 @@ public:
     wxMenu* infoMenu = nullptr;
     wxScrolledWindow* scroller = nullptr;
     MyWindow* canvas = nullptr;
-    Graphic* graphics[MaxOpenGraphics] = {};
-    Graphic* currentGraphic = nullptr;
-    CellPlane* currentPlane = nullptr;
-    int32_t graphicCount = 0, currentSlot = 0;
-    int32_t currentFrameNumber = 0, frameCount = 0;
     bool pixelGrid = false, charGrid = false;
     int32_t zoomIndex = 0;
     bool autoZoom = false;

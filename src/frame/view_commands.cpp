@@ -4,6 +4,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
+#include "edit/mask_view.h"
 #include "frame/command_ids.h"
 #include "frame/the_frame.h"
 #include "graphic/palette.h"
@@ -21,21 +22,14 @@ void Redraw(TheFrame& f) {
 // A check item reached through the frame's accelerator table is not toggled
 // by the toolkit, so every handler sets the check from the state it leaves.
 void TheFrame::OnViewMask(wxCommandEvent&) {
-    if (graphicCount == 0) {
-        useMask = 0;
-        maskMenu->Check(IdUseMask, false);
-        viewMask = 0;
-        maskMenu->Check(IdViewMask, false);
-        return;
-    }
-    if (useMask == 0) {
-        viewMask = 0;
-        maskMenu->Check(IdViewMask, false);
-        return;
-    }
-    viewMask = viewMask == 0 ? 1 : 0;
+    const bool otherPlane = ToggleViewMask(*this, graphicCount > 0);
+    ShowMaskState();
+    if (otherPlane) Redraw(*this);
+}
+
+void TheFrame::ShowMaskState() {
     maskMenu->Check(IdViewMask, viewMask == 1);
-    Redraw(*this);
+    maskMenu->Check(IdUseMask, useMask != 0);
 }
 
 void TheFrame::OnPixelGrid(wxCommandEvent&) {

@@ -20,9 +20,7 @@ void TheFrame::OnActivate(wxActivateEvent& event) {
 
 // The pointer is over the frame's background, not the canvas: a drag there
 // ends, so that back on the canvas the next stroke starts afresh.
-void TheFrame::OnFrameMouse(wxMouseEvent&) {
-    if (canvas) canvas->heldButton = 0;
-}
+void TheFrame::OnFrameMouse(wxMouseEvent&) { heldButton = NoHeldButton; }
 
 void TheFrame::OnQuit(wxCommandEvent&) { Close(false); }
 

@@ -84,12 +84,12 @@ protected:
 TEST_F(CanvasInput, PointerMotionShowsTheReadoutAndTheModeHelp) {
     TheFrame& f = Open("Cursor_Mode=0;\n", 32, 24);
     Plane().Cell(0, 0)[CellAttributeOffset] = 0xC5;
-    f.canvas->heldButton = 1;
+    f.heldButton = LeftHeld;
     sim.MouseMove(f.canvas->ClientToScreen(wxPoint(17, 9)));
     PumpEvents(80);
     EXPECT_EQ(Status(1), "P:(2, 1) - C:(0, 0) - Attr: 197 (I:5 P:0 B:1 F:1)");
     EXPECT_EQ(Status(0), "Set Pixel/Reset Pixel");
-    EXPECT_EQ(f.canvas->heldButton, 0);
+    EXPECT_EQ(f.heldButton, NoHeldButton);
     EXPECT_EQ(f.undoCount, 0);
     EXPECT_EQ(f.currentGraphic->modified, 0);
 }
@@ -374,14 +374,14 @@ TEST_F(CanvasInput, AfterAFileDialogTheFirstMotionOnlyRecordsThePosition) {
         e.SetLeftDown(true);
         f.canvas->ProcessWindowEvent(e);
     };
-    f.canvas->heldButton = 0;
+    f.heldButton = NoHeldButton;
     f.lastMouseX = -1;
     motion(8, 5);
     EXPECT_FALSE(Plane().Pixel(8, 5));
     EXPECT_EQ(f.lastMouseX, 8);
-    EXPECT_EQ(f.canvas->heldButton, 0);
+    EXPECT_EQ(f.heldButton, NoHeldButton);
     motion(9, 5);  // acts at the pixel alone and starts a stroke, without a step
-    EXPECT_EQ(f.canvas->heldButton, 1);
+    EXPECT_EQ(f.heldButton, LeftHeld);
     motion(12, 5);
     for (int x = 0; x < 16; ++x) EXPECT_EQ(Plane().Pixel(x, 5), x >= 9 && x <= 12) << x;
     EXPECT_EQ(f.undoCount, 0);

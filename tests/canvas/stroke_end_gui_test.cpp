@@ -70,7 +70,7 @@ TEST_P(StrokeEndCases, ReleaseFinishesTheLineAndEndsTheStroke) {
         const bool inStroke = x >= 2 && x <= 9;
         EXPECT_EQ(p.Pixel(x, 5), inStroke ? c.endInk : c.startInk) << "pixel " << x;
     }
-    EXPECT_EQ(f.canvas->heldButton, 0);
+    EXPECT_EQ(f.heldButton, NoHeldButton);
     EXPECT_EQ(f.undoCount, 1);
 }
 
@@ -210,7 +210,7 @@ TEST_F(DragOut, ADragOverTheFramesMarginEndsTheStroke) {
     ASSERT_FALSE(FrameBackground(f.ScreenToClient(Pixel(0, 5)))) << "the canvas taken for background";
     Drag({Pixel(3, 5), Pixel(0, 5), InFrame(margin, y5), InFrame(margin, y9), Pixel(0, 9), Pixel(3, 9)});
     EXPECT_EQ(InkPixels(), LeftRows());
-    EXPECT_EQ(f.canvas->heldButton, 0);
+    EXPECT_EQ(f.heldButton, NoHeldButton);
     EXPECT_EQ(f.undoCount, 1);  // the stroke that came back took no step of its own
     EXPECT_TRUE(ScreenShowsCanvas(f));
 }
@@ -229,7 +229,7 @@ TEST_F(DragOut, ADragOverTheBackgroundBesideTheColourButtonsEndsTheStroke) {
           InFrame(beside.x, beside.y), InFrame(margin, beside.y), InFrame(margin, y9), Pixel(0, 9),
           Pixel(3, 9)});
     EXPECT_EQ(InkPixels(), LeftRows());
-    EXPECT_EQ(f.canvas->heldButton, 0);
+    EXPECT_EQ(f.heldButton, NoHeldButton);
     EXPECT_TRUE(ScreenShowsCanvas(f));
 }
 

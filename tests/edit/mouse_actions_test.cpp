@@ -28,6 +28,14 @@ TEST(SelectedColours, GetAttributesSplitsTheByte) {
     EXPECT_EQ(c.flash, 1);
 }
 
+// The cursor-mode tool: pixel, select, attribute mode and round again; a
+// temporary mode gives way to pixel mode.
+TEST(CursorModes, TheToolCyclesTheBasicModes) {
+    const int want[] = {SelectMode, AttributeMode, PixelMode, PixelMode, PixelMode, PixelMode};
+    for (int mode = PixelMode; mode <= PatternFillMode; ++mode)
+        EXPECT_EQ(NextBasicMode(mode), want[mode]) << mode;
+}
+
 TEST(CursorModes, ActionPairsAndHelpTexts) {
     const ActionPair want[] = {{1, 2}, {3, 4}, {5, 6}, {9, 10}, {7, 10}, {8, 10}};
     for (int mode = 0; mode < 6; ++mode) {
@@ -119,6 +127,30 @@ TEST(Selection, TwoClicksCloseARectangleAndAThirdDiscardsIt) {
     EXPECT_EQ((PlaneRect{s.selX0, s.selY0, s.selX1, s.selY1}), (PlaneRect{0, 0, 0, 0}));
     AdvanceSelection(s, 5, 6);
     EXPECT_EQ(AdvanceSelection(s, 5, 6), (PlaneRect{5, 6, 6, 7}));  // the same pixel twice: 1 × 1
+}
+
+// Clearing reports the rectangle whose highlight goes, only for a closed
+// selection, and leaves no corner behind that a next click could take up.
+TEST(Selection, ClearingForgetsEveryStateAndReportsOnlyAClosedRectangle) {
+    struct Case {
+        const char* name;
+        Selection before;
+        PlaneRect highlighted;
+    };
+    const Case cases[] = {
+        {"closed", {ClosedSelectionState, 2, 3, 11, 8}, {2, 3, 11, 8}},
+        {"first corner set", {FirstCornerSetState, 10, 3, 0, 0}, {}},
+        {"none", {NoSelectionState, 0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        Selection s = c.before;
+        EXPECT_EQ(ClearSelection(s), c.highlighted) << c.name;
+        EXPECT_EQ(s.selectionState, NoSelectionState) << c.name;
+        EXPECT_EQ((PlaneRect{s.selX0, s.selY0, s.selX1, s.selY1}), (PlaneRect{0, 0, 0, 0})) << c.name;
+        // The next click starts a new selection at its own pixel.
+        AdvanceSelection(s, 4, 4);
+        EXPECT_EQ(AdvanceSelection(s, 6, 5), (PlaneRect{4, 4, 7, 6})) << c.name;
+    }
 }
 
 }  // namespace

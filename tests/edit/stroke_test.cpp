@@ -67,13 +67,13 @@ Input OverFrameBackground(const std::string& held) {
 Input Mode(int mode) { return {Input::ModeChange, {}, mode}; }
 Input FileDialog() { return {Input::FileDialog, {}, 0}; }
 
-// The canvas as OnMouse keeps it: the stroke's state carried from one step to
-// the next, as the handler stores it after running what the step reports.
+// The records OnMouse hands to the step; the steps are only reported, not
+// performed.
 struct Canvas {
     CursorModes modes;
+    StrokeState stroke;
     MaskView view;
     PlaneGeometry plane{PlaneSide, PlaneSide, PlaneSide / 8, PlaneSide / 8};
-    int32_t heldButton = NoHeldButton;
 
     explicit Canvas(int mode, bool maskView = false) {
         SetMode(mode);
@@ -85,14 +85,8 @@ struct Canvas {
         modes.leftAction = pair.leftAction;
         modes.rightAction = pair.rightAction;
     }
-    StrokeStep Step(const StrokeEvent& e) {
-        const StrokeStep step = StepStroke(e, heldButton, modes, view, plane, Zoom);
-        if (step.onPlane) {
-            modes.lastMouseX = step.lastMouseX;
-            modes.lastMouseY = step.lastMouseY;
-        }
-        heldButton = step.heldButton;
-        return step;
+    StrokeStep Step(const StrokeEvent& e, const StrokePerformer& perform = nullptr) {
+        return StepStroke(e, stroke, modes, view, plane, Zoom, perform);
     }
 };
 
@@ -132,7 +126,7 @@ std::string Play(Canvas& canvas, const std::vector<Input>& inputs) {
             continue;
         }
         if (in.kind == Input::FileDialog) {
-            canvas.modes.lastMouseX = NoLastPosition;
+            canvas.stroke.lastMouseX = NoLastPosition;
             continue;
         }
         if (!trace.empty()) trace += " | ";
@@ -313,7 +307,7 @@ TEST(StepStroke, AFastDragRunsOnEveryPixelOfItsPathOnceWithOneUndoStep) {
     for (const PixelPoint& p : run) ++times[{p.x, p.y}];
     for (const auto& [pixel, count] : times)
         EXPECT_EQ(count, 1) << "(" << pixel.first << ", " << pixel.second << ")";
-    EXPECT_EQ(canvas.heldButton, NoHeldButton);
+    EXPECT_EQ(canvas.stroke.heldButton, NoHeldButton);
 }
 
 TEST(StepStroke, TheLastPositionAndItsMarker) {
@@ -338,25 +332,65 @@ TEST(StepStroke, TheLastPositionAndItsMarker) {
     for (const Case& c : cases) {
         Canvas canvas(PixelMode);
         Play(canvas, c.inputs);
-        EXPECT_EQ(canvas.modes.lastMouseX, c.wantX) << c.name;
-        EXPECT_EQ(canvas.modes.lastMouseY, c.wantY) << c.name;
+        EXPECT_EQ(canvas.stroke.lastMouseX, c.wantX) << c.name;
+        EXPECT_EQ(canvas.stroke.lastMouseY, c.wantY) << c.name;
+    }
+}
+
+// The window performs a step while the stroke still holds its old state, as
+// ApplyActionAlongLine starts the line at lastMouseX and lastMouseY; only
+// then does the stroke take the step's state. Off the plane nothing is
+// performed.
+TEST(StepStroke, PerformsOnThePlaneBeforeTheStrokeMovesOn) {
+    Canvas canvas(PixelMode);
+    const std::vector<Input> inputs = {
+        Press('L', 2, 5), Drag("L", 6, 5),    Raw(-1, 8, "L"), Drag("L", 6, 9), OverFrameBackground("L"),
+        Drag("R", 3, 3),  Release('R', 1, 3), FileDialog(),    Move(4, 4)};
+    for (const Input& in : inputs) {
+        if (in.kind == Input::FileDialog) {
+            canvas.stroke.lastMouseX = NoLastPosition;
+            continue;
+        }
+        const StrokeState before = canvas.stroke;
+        int performed = 0;
+        StrokeState during;
+        const StrokeStep s = canvas.Step(in.event, [&](const StrokeStep&) {
+            ++performed;
+            during = canvas.stroke;
+        });
+        const std::string step = Written(s);
+        EXPECT_EQ(performed, s.onPlane ? 1 : 0) << step;
+        if (performed) {
+            EXPECT_EQ(during.heldButton, before.heldButton) << step;
+            EXPECT_EQ(during.lastMouseX, before.lastMouseX) << step;
+            EXPECT_EQ(during.lastMouseY, before.lastMouseY) << step;
+        }
+        if (s.run == StrokeRun::AlongLine) {
+            EXPECT_EQ(s.lineX0, before.lastMouseX) << step;
+            EXPECT_EQ(s.lineY0, before.lastMouseY) << step;
+        }
+        EXPECT_EQ(canvas.stroke.heldButton, s.heldButton) << step;
+        EXPECT_EQ(canvas.stroke.lastMouseX, s.lastMouseX) << step;
+        EXPECT_EQ(canvas.stroke.lastMouseY, s.lastMouseY) << step;
     }
 }
 
 TEST(StepStroke, PixelsAreTheCanvasPositionDividedByTheZoom) {
     Canvas canvas(PixelMode);
-    StrokeEvent e;
-    e.x = 17;
-    e.y = 9;
-    e.leftPress = e.leftDown = true;
-    const StrokeStep s = StepStroke(e, NoHeldButton, canvas.modes, canvas.view, canvas.plane, 8);
+    auto stepAt = [&canvas](int x, int y) {
+        StrokeEvent e;
+        e.x = x;
+        e.y = y;
+        e.leftPress = e.leftDown = true;
+        StrokeState noStroke;
+        return StepStroke(e, noStroke, canvas.modes, canvas.view, canvas.plane, 8, nullptr);
+    };
+    const StrokeStep s = stepAt(17, 9);
     EXPECT_TRUE(s.onPlane);
     EXPECT_EQ(s.px, 2);
     EXPECT_EQ(s.py, 1);
-    e.x = PlaneSide * 8 - 1;
-    EXPECT_TRUE(StepStroke(e, NoHeldButton, canvas.modes, canvas.view, canvas.plane, 8).onPlane);
-    e.x = PlaneSide * 8;
-    EXPECT_FALSE(StepStroke(e, NoHeldButton, canvas.modes, canvas.view, canvas.plane, 8).onPlane);
+    EXPECT_TRUE(stepAt(PlaneSide * 8 - 1, 9).onPlane);
+    EXPECT_FALSE(stepAt(PlaneSide * 8, 9).onPlane);
 }
 
 }  // namespace

@@ -122,12 +122,12 @@ TEST_F(WindowEvents, ActivationForcesAFullRedrawAndGoesOn) {
 TEST_F(WindowEvents, MouseOverTheFrameBackgroundReleasesTheHeldButton) {
     TheFrame& f = Start("\n");
     for (wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_UP, wxEVT_ENTER_WINDOW, wxEVT_MOUSEWHEEL}) {
-        f.canvas->heldButton = 1;
+        f.heldButton = LeftHeld;
         wxMouseEvent event(type);
         event.SetEventObject(&f);
         event.SetId(f.GetId());
         f.ProcessWindowEvent(event);
-        EXPECT_EQ(f.canvas->heldButton, 0) << type;
+        EXPECT_EQ(f.heldButton, NoHeldButton) << type;
         EXPECT_FALSE(event.GetSkipped());
     }
 }
