@@ -12,7 +12,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/canvas_redraw.h"
-#include "files/file_names.h"
+#include "files/file_kinds.h"
 #include "frame/command_ids.h"
 #include "frame/decoder_wait.h"
 #include "frame/display_text.h"
@@ -92,9 +92,8 @@ Graphic* LoadGraphicFile(TheFrame& frame, const std::string& path) {
         delete graphic;
         return nullptr;
     }
-    // Only a picture loads from a file that is neither native nor a screen.
-    const std::string kind = FileKind(path);
-    if (kind != "BRX" && kind != "SCR") frame.unsavedImports.push_back(graphic);
+    // A graphic made from a picture has a path made up from the picture's.
+    if (IsPictureFile(path)) frame.unsavedImports.push_back(graphic);
     return graphic;
 }
 
