@@ -32,7 +32,7 @@ void Select(wxBitmapButton* const* buttons, int count, int32_t& value, int n) {
 void TheFrame::BuildColourButtons() {
     // Each picture is loaded once and shared by every button showing it.
     GroupBitmaps colours, brights;
-    for (int i = 0; i < ColourCount; ++i) {
+    for (int i = 0; i < SpectrumColours; ++i) {
         const std::string name = "color" + std::to_string(i);
         colours.normal[i] = ResourceBitmap(name.c_str());
         colours.disabled[i] = ResourceBitmap((name + "d").c_str());
@@ -40,7 +40,7 @@ void TheFrame::BuildColourButtons() {
     const wxBitmap transp = ResourceBitmap("transp"), transpDisabled = ResourceBitmap("transpd");
     colours.normal[TransparentColour] = transp;
     colours.disabled[TransparentColour] = transpDisabled;
-    for (int i = 0; i < LevelCount; ++i) {
+    for (int i = 0; i < SpectrumLevels; ++i) {
         const std::string name = "bright" + std::to_string(i);
         brights.normal[i] = ResourceBitmap(name.c_str());
         brights.disabled[i] = ResourceBitmap((name + "d").c_str());

@@ -13,13 +13,13 @@ constexpr Attribute FlashBit = 0x80;
 constexpr int PaperShift = 3;
 
 // Ink and paper are one of eight colours, bright and flash off or on.
-constexpr int ColourCount = 8, LevelCount = 2;
+constexpr int SpectrumColours = 8, SpectrumLevels = 2;
 // The editor's colour choices add one value past each: transparent, which
 // leaves that part of an attribute as it is.
-constexpr int TransparentColour = ColourCount;
-constexpr int TransparentLevel = LevelCount;
-constexpr int ColourChoices = ColourCount + 1;  // ink or paper: eight colours and transparent
-constexpr int LevelChoices = LevelCount + 1;    // bright or flash: off, on and transparent
+constexpr int TransparentColour = SpectrumColours;
+constexpr int TransparentLevel = SpectrumLevels;
+constexpr int ColourChoices = SpectrumColours + 1;  // ink or paper: eight colours and transparent
+constexpr int LevelChoices = SpectrumLevels + 1;    // bright or flash: off, on and transparent
 
 constexpr int InkOf(Attribute a) { return a & InkBits; }
 constexpr int PaperOf(Attribute a) { return (a & PaperBits) >> PaperShift; }

@@ -26,5 +26,5 @@ extern const int maskViewColours[4];
 
 // Palette index of a pixel of the normal picture under attribute a.
 inline int PixelColourIndex(Attribute a, bool set) {
-    return BrightOf(a) * ColourCount + (set ? InkOf(a) : PaperOf(a));
+    return BrightOf(a) * SpectrumColours + (set ? InkOf(a) : PaperOf(a));
 }
