@@ -87,7 +87,7 @@ Received ReceiveMessage(int socket, Message& message, int fds[2], int& fdCount) 
     return Received::Message;
 }
 
-int Raised(int fd) {
+int RaisedDescriptor(int fd) {
     if (fd < 0 || fd >= SafeFdFloor) return fd;
     const int raised = fcntl(fd, F_DUPFD_CLOEXEC, SafeFdFloor);
     close(fd);
@@ -97,8 +97,8 @@ int Raised(int fd) {
 bool ResultPipe(int& readEnd, int& writeEnd) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    readEnd = Raised(fds[0]);
-    writeEnd = Raised(fds[1]);
+    readEnd = RaisedDescriptor(fds[0]);
+    writeEnd = RaisedDescriptor(fds[1]);
     if (readEnd >= 0 && writeEnd >= 0) return true;
     if (readEnd >= 0) close(readEnd);
     if (writeEnd >= 0) close(writeEnd);

@@ -27,6 +27,14 @@ extern const char ModeVariable[];
 extern const char ServerMode[];  // the whole value for the server
 extern const char ChildMode[];   // the value's start for a child started afresh
 
+// The argument 0 of every process started as a decoder: it names them in a
+// process list. exec and spawn take it as char* only for old reasons and
+// never write to it.
+inline char* DecoderProgramName() {
+    static char name[] = "brixelo-picture-decoder";
+    return name;
+}
+
 // In the server and in a spare child: the socket to the one that started it.
 constexpr int ServerSocketFd = 3;
 // In a child started afresh: the picture and the pipe for its pixels.
@@ -68,7 +76,7 @@ constexpr char PictureMagic[4] = {'B', 'X', 'P', 'X'};
 constexpr size_t PictureHeaderBytes = 12;
 
 // A descriptor moved to SafeFdFloor or above, close-on-exec; -1 on failure.
-int Raised(int fd);
+int RaisedDescriptor(int fd);
 // A pipe with both ends raised; false with nothing open when it cannot be made.
 bool ResultPipe(int& readEnd, int& writeEnd);
 

@@ -127,13 +127,12 @@ std::string ChildModeValue(const Message& m) {
     Environment env(ChildModeValue(m),
                     "allocator_may_return_null=1:detect_leaks=0:max_allocation_size_mb=" +
                         std::to_string(std::max(1ull, (unsigned long long)(m.memoryBytes >> 20))));
-    pictureFd = Raised(pictureFd);
-    resultFd = Raised(resultFd);
+    pictureFd = RaisedDescriptor(pictureFd);
+    resultFd = RaisedDescriptor(resultFd);
     if (pictureFd < 0 || resultFd < 0 || dup2(pictureFd, PictureFd) < 0 || dup2(resultFd, ResultFd) < 0)
         _exit(1);
     CloseDescriptorsFrom(ResultFd + 1);
-    char programName[] = "brixelo-picture-decoder";
-    char* argv[] = {programName, nullptr};
+    char* argv[] = {DecoderProgramName(), nullptr};
     execve(ProgramFile(), argv, env.Pointers());
     _exit(1);
 }

@@ -79,15 +79,14 @@ void DropServer() {
 bool SpawnServer() {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
-    const int mine = Raised(pair[0]), theirs = Raised(pair[1]);
+    const int mine = RaisedDescriptor(pair[0]), theirs = RaisedDescriptor(pair[1]);
     if (mine < 0 || theirs < 0) {
         if (mine >= 0) close(mine);
         if (theirs >= 0) close(theirs);
         return false;
     }
     Environment env(ServerMode, std::string());
-    char programName[] = "brixelo-picture-decoder";
-    char* argv[] = {programName, nullptr};
+    char* argv[] = {DecoderProgramName(), nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -333,7 +332,7 @@ bool DecodePictureFile(const std::string& path, wxImage& picture, int maxWidth, 
     // One request at a time; a program that was started as a decoder but
     // did not take that road starts no decoders of its own.
     if (busy || std::getenv(ModeVariable) || maxWidth <= 0 || maxHeight <= 0) return false;
-    const int file = Raised(OpenRegularFile(path));
+    const int file = RaisedDescriptor(OpenRegularFile(path));
     if (file < 0) return false;
     Busy guard;
     const PictureDecoderLimits limits = Limits();

@@ -21,7 +21,7 @@ std::vector<Seed> BorderSeeds(int width, int height) {
 void AutoMask(const CellPlane& frame, CellPlane& mask, int width, int height) {
     // One fill from every border pixel at once reaches what the fills from
     // each border pixel in turn reach together.
-    const Reach& r = ReachFrom(PaperOf(frame, width, height), BorderSeeds(width, height));
+    const Reach& r = ReachFrom(PaperPixels(frame, width, height), BorderSeeds(width, height));
     const int cols = CharsFor(width), rows = CharsFor(height);
     const uint8_t lastColumnBits = uint8_t(0xFF00 >> (width - 8 * (cols - 1)));
     for (int y = 0; y < rows * 8; ++y)

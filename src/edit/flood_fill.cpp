@@ -35,7 +35,7 @@ void ApplyPattern(Reach& r, const FillPattern& p, int x, int y) {
 FillResult FloodFill(CellPlane& edited, int width, int height, int x, int y, const FillPattern* pattern) {
     FillResult result;
     if (edited.Pixel(x, y)) return result;
-    Reach& r = ReachFrom(PaperOf(edited, width, height), {{x, y}});
+    Reach& r = ReachFrom(PaperPixels(edited, width, height), {{x, y}});
     if (pattern) ApplyPattern(r, *pattern, x, y);
     const int col0 = r.minX / 8, col1 = r.maxX / 8 + 1;
     for (int py = r.minY; py <= r.maxY; ++py) {

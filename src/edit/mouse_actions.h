@@ -31,8 +31,6 @@ enum CursorMode : int32_t {
     PatternFillMode = 5,
 };
 constexpr int BasicModeCount = 3;  // modes 0-2; the others end with the right button
-constexpr int TransparentColour = 8;
-constexpr int TransparentLevel = 2;  // bright or flash left as it is
 
 struct ActionPair {
     int32_t leftAction, rightAction;

@@ -45,7 +45,7 @@ std::vector<WordTask> taskScratch;
 
 }  // namespace
 
-const PixelRows& PaperOf(const CellPlane& plane, int width, int height) {
+const PixelRows& PaperPixels(const CellPlane& plane, int width, int height) {
     PixelRows& rows = paperScratch;
     rows.width = width;
     rows.height = height;

@@ -29,7 +29,7 @@ struct PixelRows {
 // held in one place each, valid until the next call (one fill at a time).
 
 // The paper pixels (x < width, y < height) of plane as set bits.
-const PixelRows& PaperOf(const CellPlane& plane, int width, int height);
+const PixelRows& PaperPixels(const CellPlane& plane, int width, int height);
 
 // The 8 bits of pixels 8 × col to 8 × col + 7 of row as a cell byte
 // (bit 7 leftmost).

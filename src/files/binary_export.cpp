@@ -1,7 +1,6 @@
 // The export entry that picks the writer by the file name, and the BIN writer.
-#include <cctype>
-
 #include "files/export_stream.h"
+#include "files/file_kinds.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
 #include "storage/export_file.h"
@@ -10,12 +9,10 @@
 bool Graphic::ExportData(const std::string& path, int dataOutputted, int sort0, int sort1, int sort2,
                          int sort3, int sort4, int maskFirst, int asmType, int appendFile, int zigZag,
                          int attrMask, int attrMaskByte, int interleave, int z88dkSize, int noLabel) const {
-    std::string ending = path.size() > 3 ? path.substr(path.size() - 3) : path;
-    for (char& c : ending) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (ending == Tr("ASM"))
+    if (IsFileOf(path, FileType::Asm))
         return ExportAsmSource(path, dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst, asmType,
                                appendFile, zigZag, attrMask, attrMaskByte, interleave, z88dkSize, noLabel);
-    if (ending == Tr("BIN"))
+    if (IsFileOf(path, FileType::Bin))
         return ExportBinary(path, dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst, appendFile,
                             zigZag, attrMask, attrMaskByte, interleave, z88dkSize);
     return ExportCSource(path, dataOutputted, sort0, sort1, sort2, sort3, sort4, maskFirst, appendFile,

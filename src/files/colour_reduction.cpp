@@ -6,9 +6,8 @@
 #include "graphic/attribute.h"
 
 namespace {
-constexpr uint8_t Off = 28, On = 200, BrightOn = 248;
-constexpr int BrightHalf = 8;  // importPalette index of the first bright colour
-constexpr int BaseColourCount = 8;
+constexpr uint8_t Off = MinChannelLevel, On = 200, BrightOn = 248;
+constexpr int BrightHalf = SpectrumColours;  // importPalette index of the first bright colour
 constexpr int64_t NoSplit = std::numeric_limits<int64_t>::max();
 constexpr int64_t NoMixError = std::numeric_limits<int64_t>::max();
 }  // namespace
@@ -128,7 +127,7 @@ namespace {
 
 // What one pass over the cell's pixels gathers for the decisions after it.
 struct CellTally {
-    int baseCounts[BaseColourCount] = {};  // pixels per base colour 0-7
+    int baseCounts[SpectrumColours] = {};  // pixels per base colour 0-7
     int dominantBase = 0;                  // the most frequent base colour, the first to reach its count
     int brightCount = 0;                   // pixels whose nearest colour is bright
     int32_t errorSum = 0;                  // summed distances to the nearest colours
@@ -183,7 +182,7 @@ CellColourChoice ChooseCellColours(const CellTally& tally) {
     choice.dominant = tally.dominantBase + choice.halfStart;
     choice.second = choice.halfStart;
     choice.secondCount = tally.dominantBase == 0 ? 0 : tally.baseCounts[0];
-    for (int base = 1; base < BaseColourCount; ++base) {
+    for (int base = 1; base < SpectrumColours; ++base) {
         if (base == tally.dominantBase) continue;
         if (tally.baseCounts[base] > choice.secondCount) {
             choice.second = base + choice.halfStart;
@@ -240,7 +239,7 @@ DitherMix ChooseDitherMix(const CellTally& tally, const CellColourChoice& choice
     const Rgb& dominant = importPalette[choice.dominant];
     int partner = -1, partnerPixels = leastPartnerPixels;
     int64_t partnerError = NoMixError;
-    for (int c = choice.halfStart; c < choice.halfStart + BaseColourCount; ++c) {
+    for (int c = choice.halfStart; c < choice.halfStart + SpectrumColours; ++c) {
         if (c == choice.dominant || tally.baseCounts[c & 7] < leastPartnerPixels) continue;
         int64_t bestError = NoMixError;
         int bestPixels = leastPartnerPixels;

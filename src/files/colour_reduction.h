@@ -8,7 +8,7 @@
 #include "graphic/cell_plane.h"
 #include "graphic/palette.h"
 
-constexpr int ImportPaletteSize = 16;
+constexpr int ImportPaletteSize = SpectrumLevels * SpectrumColours;
 // Index = bright × 8 + Spectrum colour number; indices 0 and 8 are equal.
 extern const Rgb importPalette[ImportPaletteSize];
 

@@ -8,16 +8,15 @@
 
 namespace {
 
-constexpr int KeyCount = 5;  // the real keys; KeySprite stands above them
-constexpr int SpriteLevel = 5;
+constexpr int SpriteLevel = SortKeyCount;  // KeySprite, above every real key
 
 // Where the walk reads: the loop order and counts, and per frame and KeyMask
 // counter value the plane that counter selects.
 template <typename Byte>
 struct Walk {
-    int keyAt[KeyCount];     // key at each level, level 0 fastest
-    int levelOf[KeyCount];   // level of each key
-    size_t count[KeyCount];  // count of the key at each level
+    int keyAt[SortKeyCount];     // key at each level, level 0 fastest
+    int levelOf[SortKeyCount];   // level of each key
+    size_t count[SortKeyCount];  // count of the key at each level
     int widthChars = 0;
     int heightChars = 0;
     int layers = 1;
@@ -27,10 +26,10 @@ struct Walk {
     std::vector<Byte*> frames;  // the frame itself, for attributes
 };
 
-bool IsPermutation(const int (&keys)[5]) {
-    bool seen[KeyCount] = {};
+bool IsPermutation(const int (&keys)[SortKeyCount]) {
+    bool seen[SortKeyCount] = {};
     for (int k : keys) {
-        if (k < 0 || k >= KeyCount || seen[k]) return false;
+        if (k < 0 || k >= SortKeyCount || seen[k]) return false;
         seen[k] = true;
     }
     return true;
@@ -59,11 +58,11 @@ int InterleaveKey(int interleave) { return interleave == InterleaveSprite ? KeyS
 template <typename Byte, typename G>
 Walk<Byte> MakeWalk(G& graphic, const StreamOptions& o, bool attributes) {
     Walk<Byte> w;
-    for (int i = 0; i < KeyCount; ++i) {
+    for (int i = 0; i < SortKeyCount; ++i) {
         w.keyAt[i] = o.sortPriorities[i];
         w.levelOf[o.sortPriorities[i]] = i;
     }
-    for (int i = 0; i < KeyCount; ++i) {
+    for (int i = 0; i < SortKeyCount; ++i) {
         const int key = w.keyAt[i];
         w.count[i] = attributes && key == KeyCharLine ? 1 : GraphicKeyCount(graphic, key);
     }
@@ -83,8 +82,8 @@ Walk<Byte> MakeWalk(G& graphic, const StreamOptions& o, bool attributes) {
 // Steps the loop counters from level `from` upwards like an odometer and
 // keeps each key's value in step; false once the outermost loop has ended.
 template <typename Byte>
-bool Advance(const Walk<Byte>& w, size_t (&counter)[KeyCount], size_t (&value)[KeyCount], int from) {
-    for (int i = from; i < KeyCount; ++i) {
+bool Advance(const Walk<Byte>& w, size_t (&counter)[SortKeyCount], size_t (&value)[SortKeyCount], int from) {
+    for (int i = from; i < SortKeyCount; ++i) {
         if (++counter[i] < w.count[i]) {
             value[w.keyAt[i]] = counter[i];
             return true;
@@ -102,8 +101,8 @@ void WalkGraphic(const Walk<Byte>& w, Visit&& visit) {
     for (size_t c : w.count)
         if (c == 0) return;
     const ptrdiff_t rowStride = ptrdiff_t(w.widthChars) * CellBytes;
-    size_t counter[KeyCount] = {};
-    size_t value[KeyCount] = {};  // counter of each key
+    size_t counter[SortKeyCount] = {};
+    size_t value[SortKeyCount] = {};  // counter of each key
     const int innerKey = w.keyAt[0];
     const size_t innerCount = w.count[0];
     auto address = [&](size_t frame, size_t m, size_t x, size_t line, size_t y) {
@@ -151,8 +150,8 @@ template <typename Byte, typename FrameAttr, typename MaskSlot>
 void WalkAttributes(const Walk<Byte>& w, bool attrMask, FrameAttr&& frameAttr, MaskSlot&& maskSlot) {
     for (size_t c : w.count)
         if (c == 0) return;
-    size_t counter[KeyCount] = {};
-    size_t value[KeyCount] = {};
+    size_t counter[SortKeyCount] = {};
+    size_t value[SortKeyCount] = {};
     for (;;) {
         if (w.layers == 1 || int(value[KeyMask]) == w.maskFirst) {
             const size_t cell = value[KeyYChar] * w.widthChars + value[KeyXChar];
@@ -169,7 +168,7 @@ void WalkAttributes(const Walk<Byte>& w, bool attrMask, FrameAttr&& frameAttr, M
 StreamOptions MakeStreamOptions(const OutputOptions& options) {
     StreamOptions s;
     s.dataOutputted = options.dataOutputted;
-    std::copy(options.sortPriorities, options.sortPriorities + 5, s.sortPriorities);
+    std::copy(options.sortPriorities, options.sortPriorities + SortKeyCount, s.sortPriorities);
     s.maskFirst = options.maskFirst;
     s.zigZag = options.zigZag;
     s.attrMask = options.attrMask;
@@ -182,8 +181,8 @@ StreamOptions MakeStreamOptions(int dataOutputted, int sort0, int sort1, int sor
                                 int maskFirst, int zigZag, int attrMask, int attrMaskByte, int interleave) {
     StreamOptions s;
     s.dataOutputted = dataOutputted;
-    const int sort[5] = {sort0, sort1, sort2, sort3, sort4};
-    std::copy(sort, sort + 5, s.sortPriorities);
+    const int sort[SortKeyCount] = {sort0, sort1, sort2, sort3, sort4};
+    std::copy(sort, sort + SortKeyCount, s.sortPriorities);
     s.maskFirst = maskFirst;
     s.zigZag = zigZag;
     s.attrMask = attrMask;
@@ -197,7 +196,7 @@ StreamOptions NormalizedStreamOptions(const StreamOptions& options) {
     if (s.dataOutputted < GfxAttr || s.dataOutputted > AttrOnly) s.dataOutputted = GfxAttr;
     if (!IsPermutation(s.sortPriorities)) {
         const StreamOptions defaults;
-        std::copy(defaults.sortPriorities, defaults.sortPriorities + KeyCount, s.sortPriorities);
+        std::copy(defaults.sortPriorities, defaults.sortPriorities + SortKeyCount, s.sortPriorities);
     }
     s.interleave = ValidInterleave(s.interleave);
     // The flags count only as 1.
@@ -254,7 +253,7 @@ BlockPlan MakeBlockPlan(const Graphic& graphic, const StreamOptions& options) {
     if (!graphic.firstFrame) return plan;
     int levelOf[KeySprite + 1];
     size_t countAt[SpriteLevel + 1];
-    for (int i = 0; i < KeyCount; ++i) {
+    for (int i = 0; i < SortKeyCount; ++i) {
         levelOf[o.sortPriorities[i]] = i;
         countAt[i] = GraphicKeyCount(graphic, o.sortPriorities[i]);
     }
@@ -383,9 +382,9 @@ const std::array<std::string, 4>& dataOutputtedNames() {
     return names;
 }
 
-const std::array<std::string, 5>& sortKeyNames() {
-    static const std::array<std::string, 5> names = {Tr("X char"), Tr("Char line"), Tr("Y char"), Tr("Mask"),
-                                                     Tr("Frame number")};
+const std::array<std::string, SortKeyCount>& sortKeyNames() {
+    static const std::array<std::string, SortKeyCount> names = {Tr("X char"), Tr("Char line"), Tr("Y char"),
+                                                                Tr("Mask"), Tr("Frame number")};
     return names;
 }
 

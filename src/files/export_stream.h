@@ -15,7 +15,7 @@ struct Graphic;
 // The options that decide the byte order; the rest of OutputOptions does not.
 struct StreamOptions {
     int dataOutputted = GfxAttr;
-    int sortPriorities[5] = {KeyXChar, KeyCharLine, KeyYChar, KeyMask, KeyFrameNumber};
+    int sortPriorities[SortKeyCount] = {KeyXChar, KeyCharLine, KeyYChar, KeyMask, KeyFrameNumber};
     int maskFirst = 0;
     int zigZag = 0;
     int attrMask = 0;
@@ -75,8 +75,8 @@ bool ScatterImportStream(Graphic& graphic, const StreamOptions& options, const u
 
 // The names of the option values, through the translation lookup, built on
 // first use and kept to the end.
-const std::array<std::string, 4>& dataOutputtedNames();  // by DataOutputted value
-const std::array<std::string, 5>& sortKeyNames();        // by SortKey value 0 to 4
-const std::array<std::string, 5>& interleaveNames();     // by dialog position
+const std::array<std::string, 4>& dataOutputtedNames();       // by DataOutputted value
+const std::array<std::string, SortKeyCount>& sortKeyNames();  // by SortKey value
+const std::array<std::string, 5>& interleaveNames();          // by dialog position
 // The name of a stored interleave value, one that names no mode as Line.
 const std::string& InterleaveName(int interleave);

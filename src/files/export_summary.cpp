@@ -49,7 +49,7 @@ std::vector<std::string> ExportSummaryLines(const Graphic& graphic, const Stream
     };
     std::string keys;
     int levelX = 0, levelLine = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < SortKeyCount; ++i) {
         const int key = o.sortPriorities[i];
         if (key == KeyXChar) levelX = i;
         if (key == KeyCharLine) levelLine = i;

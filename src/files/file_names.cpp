@@ -3,22 +3,16 @@
 
 #include <cctype>
 
+#include "files/path_names.h"
 #include "graphic/translate.h"
 
 namespace {
 constexpr size_t KindLength = 3;
-constexpr size_t ExtensionLength = 4;  // the dot and the kind
-
-// Position after the folder part, -1 + 1 = 0 when there is none.
-size_t FileNameStart(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? 0 : slash + 1;
-}
 
 // The name from start to the end less the extension; a file name of fewer
 // than four characters has no extension to lose and is kept whole.
 std::string NameFrom(const std::string& path, size_t start) {
-    if (path.size() - FileNameStart(path) < ExtensionLength) return path.substr(start);
+    if (path.size() - NameStart(path) < ExtensionLength) return path.substr(start);
     return path.substr(start, path.size() - ExtensionLength - start);
 }
 
@@ -31,11 +25,11 @@ std::string FileKind(const std::string& path) {
 }
 
 std::string LoaderName(const std::string& path) {
-    const size_t start = FileNameStart(path);
+    const size_t start = NameStart(path);
     // A lone separator at the very start is part of the name.
     return NameFrom(path, start > 1 ? start : 0);
 }
 
-std::string WriterName(const std::string& path) { return NameFrom(path, FileNameStart(path)); }
+std::string WriterName(const std::string& path) { return NameFrom(path, NameStart(path)); }
 
 std::string InvalidFileText(const std::string& path) { return path + Tr(" is an invalid file!"); }

@@ -1,7 +1,11 @@
 #pragma once
 // Name rules shared by the graphic loader and the readers and writers it
 // dispatches to.
+#include <cstddef>
 #include <string>
+
+// A name's extension: the dot and the kind.
+constexpr size_t ExtensionLength = 4;
 
 // The last three characters of a path, upper-cased: the file's kind.
 std::string FileKind(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include "decoder/picture_decoder.h"
 #include "files/colour_reduction.h"
+#include "files/file_kinds.h"
 #include "files/file_names.h"
 #include "graphic/graphic.h"
 #include "graphic/screen_size.h"
@@ -14,13 +15,12 @@
 #include "storage/report.h"
 
 namespace {
-const char NativeExtension[] = ".brx";
-
-uint8_t Raised(uint8_t level) { return std::max(level, uint8_t(MinChannelLevel)); }
+uint8_t ChannelAtLeastMin(uint8_t level) { return std::max(level, uint8_t(MinChannelLevel)); }
 }  // namespace
 
 void Graphic::ImportImage(RegularFileStream& in, const std::string& givenPath) {
-    path = givenPath.substr(0, givenPath.size() >= 4 ? givenPath.size() - 4 : 0) + NativeExtension;
+    path = givenPath.substr(0, givenPath.size() >= ExtensionLength ? givenPath.size() - ExtensionLength : 0) +
+           InfoOf(FileType::Native).extension;
     in.close();
 
     // Decoded and fitted into the screen in a child process under memory
@@ -51,7 +51,7 @@ void Graphic::ImportImage(RegularFileStream& in, const std::string& givenPath) {
                 const int x = cx * 8 + VisitColumn(p), y = cy * 8 + VisitRow(p);
                 if (x < w && y < h) {
                     const uint8_t* s = rgb + (size_t(y) * w + x) * 3;
-                    colours[p] = {Raised(s[0]), Raised(s[1]), Raised(s[2])};
+                    colours[p] = {ChannelAtLeastMin(s[0]), ChannelAtLeastMin(s[1]), ChannelAtLeastMin(s[2])};
                 } else {
                     colours[p] = colours[p - 1];
                 }

@@ -1,18 +1,10 @@
 // Opening a graphic from a file, and saving it back, by the file's kind.
+#include "files/file_kinds.h"
 #include "files/file_names.h"
 #include "graphic/graphic.h"
 #include "graphic/translate.h"
 #include "storage/regular_file.h"
 #include "storage/report.h"
-
-namespace {
-bool IsPictureKind(const std::string& kind) {
-    static const char* const kinds[] = {"BMP", "GIF", "JPG", "PNG", "PCX", "TIF", "IFF", "XPM"};
-    for (const char* k : kinds)
-        if (kind == k) return true;
-    return false;
-}
-}  // namespace
 
 void Graphic::LoadFromFile(const std::string& givenPath) {
     name.clear();
@@ -21,7 +13,6 @@ void Graphic::LoadFromFile(const std::string& givenPath) {
     // Only a regular file is read: a pipe would block the editor, a folder
     // or a device holds no graphic.
     const bool opened = OpenRegularStream(givenPath, in);
-    const std::string kind = FileKind(givenPath);
     name = LoaderName(path);
     delete firstFrame;
     firstFrame = new CellPlane(0, 0);
@@ -33,11 +24,11 @@ void Graphic::LoadFromFile(const std::string& givenPath) {
         firstFrame->loadedLayers = 0;
         return;
     }
-    if (kind == "SCR") {
+    if (IsFileOf(givenPath, FileType::Screen)) {
         ReadScreenFile(in);
-    } else if (kind == "BRX") {
+    } else if (IsFileOf(givenPath, FileType::Native)) {
         ReadNativeFile(in);
-    } else if (IsPictureKind(kind)) {
+    } else if (IsPictureFile(givenPath)) {
         ImportImage(in, givenPath);
     } else {
         in.close();
@@ -47,6 +38,6 @@ void Graphic::LoadFromFile(const std::string& givenPath) {
 }
 
 bool Graphic::SaveToFile(const std::string& savePath) {
-    if (FileKind(savePath) == "SCR") return WriteScreenFile(savePath);
+    if (IsFileOf(savePath, FileType::Screen)) return WriteScreenFile(savePath);
     return WriteNativeFile(savePath);
 }

@@ -15,6 +15,8 @@ enum SortKey : int32_t {
     KeyFrameNumber = 4,
     KeySprite = 5
 };
+// The real keys, 0 to 4, each once in sortPriorities; KeySprite stands above them.
+constexpr int SortKeyCount = KeySprite;
 enum InterleaveMode : int32_t {
     InterleaveLine = 0,
     InterleaveCharacter = 1,
@@ -48,7 +50,7 @@ enum AsmType : int32_t {
 };
 
 struct OutputOptions {
-    int32_t sortPriorities[5] = {0, 1, 2, 3, 4};
+    int32_t sortPriorities[SortKeyCount] = {0, 1, 2, 3, 4};
     int32_t interleave = 0;
     int32_t maskFirst = 0;
     int32_t attrMask = 0;

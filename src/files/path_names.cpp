@@ -2,12 +2,14 @@
 
 #include <cctype>
 
-std::string FolderOf(const std::string& path) {
+size_t NameStart(const std::string& path) {
     const size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+    return separator == std::string::npos ? 0 : separator + 1;
 }
 
-std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
+std::string FolderOf(const std::string& path) { return path.substr(0, NameStart(path)); }
+
+std::string FileNameOf(const std::string& path) { return path.substr(NameStart(path)); }
 
 std::string WithExtension(const std::string& path, const std::string& extension) {
     if (path.size() >= extension.size()) {

@@ -1,12 +1,11 @@
 #include "files/settings_file.h"
 
 #include "files/path_names.h"
-#include "graphic/cell_plane.h"
+#include "files/settings_table.h"
 #include "storage/regular_file.h"
 
 namespace {
 constexpr char SettingsFileName[] = "Brixelo.ini";
-constexpr int32_t DefaultPriorities = 668;  // not a permutation: gives 0, 1, 2, 3, 4
 
 // The characters between the key's "=" and the next ";", or false when the
 // key does not occur. The text always ends with ";", so a value ends there.
@@ -21,17 +20,17 @@ bool FindValue(const std::string& text, const std::string& key, std::string& val
 
 // The five decimal digits of the value, ten-thousands first, when they are
 // 0 to 4 each once; otherwise the natural order.
-void PrioritiesFromValue(int32_t value, int32_t (&priorities)[5]) {
-    int32_t digits[5];
+void PrioritiesFromValue(int32_t value, int32_t (&priorities)[SortKeyCount]) {
+    int32_t digits[SortKeyCount];
     bool seen[10] = {};
     bool permutation = true;
-    for (int i = 4; i >= 0; --i) {
+    for (int i = SortKeyCount - 1; i >= 0; --i) {
         digits[i] = value % 10;
         value /= 10;
-        if (digits[i] > 4 || seen[digits[i]]) permutation = false;
+        if (digits[i] >= SortKeyCount || seen[digits[i]]) permutation = false;
         seen[digits[i]] = true;
     }
-    for (int i = 0; i < 5; ++i) priorities[i] = permutation ? digits[i] : i;
+    for (int i = 0; i < SortKeyCount; ++i) priorities[i] = permutation ? digits[i] : i;
 }
 }  // namespace
 
@@ -76,60 +75,31 @@ bool ReadSettingsText(const std::string& path, std::string& text) {
 }
 
 Settings ParseSettings(const std::string& text) {
-    auto readInt = [&text](const char* name, int32_t min, int32_t max, int32_t def) {
-        return IniReadInt(text, std::string("\n") + name + "=", min, max, def);
-    };
-    auto readBool = [&](const char* name, int32_t def) { return readInt(name, 0, 1, def) != 0; };
-    auto readString = [&text](const char* name) {
-        return IniReadString(text, std::string("\n") + name + "=", ".");
-    };
-
     Settings s;
-    s.zoomIndex = readInt("Zoom", 0, 12, 5);
-    s.autoZoom = readBool("AutoZoom", 0);
-    s.windowWidth = readInt("Size_wx", MinWindowWidth, MaxWindowWidth, 500);
-    s.windowHeight = readInt("Size_wy", MinWindowHeight, MaxWindowHeight, 300);
-    s.cursorMode = readInt("Cursor_Mode", 0, 2, 0);
-    s.ink = readInt("Ink", 0, 8, 8);
-    s.paper = readInt("Paper", 0, 8, 8);
-    s.bright = readInt("Bright", 0, 2, 2);
-    s.flash = readInt("Flash", 0, 2, 2);
-    PrioritiesFromValue(readInt("Priorities", 0, 43210, DefaultPriorities), s.output.sortPriorities);
-    s.pixelGrid = readBool("Pixel_grid", 1);
-    s.charGrid = readBool("Character_grid", 1);
-    s.newSizeX = readInt("NewSize_x", 1, MaxPlaneSize, 32);
-    s.newSizeY = readInt("NewSize_y", 1, MaxPlaneSize, 32);
-    s.output.dataOutputted = readInt("SaveAttrOption", 0, 3, 0);
-    s.output.interleave = ValidInterleave(readInt("Interleave", 0, 5, 0));
-    s.output.maskFirst = readInt("MaskFirst", 0, 1, 0);
-    s.output.attrMask = readInt("AttrMask", 0, 1, 0);
-    s.output.attrMaskInk = readInt("AttrMaskInk", 0, 1, 0);
-    s.output.attrMaskPaper = readInt("AttrMaskPaper", 0, 1, 0);
-    s.output.attrMaskBright = readInt("AttrMaskBright", 0, 1, 0);
-    s.output.attrMaskFlash = readInt("AttrMaskFlash", 0, 1, 0);
-    s.output.zigZag = readInt("ZigZag", 0, 1, 0);
-    s.output.z88dkSize = readInt("Z88dksize", 0, 1, 0);
-    s.output.noLabel = readInt("NoLabel", 0, 1, 0);
-    s.output.appendFile = readInt("Appendfile", 0, 1, 0);
-    s.output.asmType = readInt("AsmType", 0, 7, 0);
-    s.defaultExport = readInt("DefaultExport", 0, 2, 0);
-    s.effectsTarget = readInt("Eff_pixattr", 0, 2, 0);
-    s.effectsShift = readBool("Eff_arr_shift", 0);
-    s.effectsByChar = readBool("Eff_arr_char", 0);
-    s.rememberOpenFilePath = readBool("RememberOpenFilePath", 1);
-    s.rememberImportImagePath = readBool("RememberImportImagePath", 1);
-    s.rememberSavePath = readBool("RememberSavePath", 1);
-    s.rememberExportDataPath = readBool("RememberExportDataPath", 1);
-    s.rememberExportImagePath = readBool("RememberExportImagePath", 1);
-    s.openFilePath = readString("OpenFilePath");
-    s.importImagePath = readString("ImportImagePath");
-    s.savePath = readString("SavePath");
-    s.exportDataPath = readString("ExportDataPath");
-    s.exportImagePath = readString("ExportImagePath");
-    s.warnCloseFile = readInt("Warn_closefile", 0, 1, 1);
-    s.warnExitProgram = readInt("Warn_exitprogram", 0, 1, 1);
-    s.warnSpriteRemove = readInt("Warn_spriteremove", 0, 1, 1);
-    s.saveShowDialog = readInt("Save_showdialog", 0, 1, 1);
+    for (const SettingKey& key : SettingKeys()) {
+        const std::string search = std::string("\n") + key.name + "=";
+        if (key.kind == SettingKind::Folder) {
+            s.*key.folder = IniReadString(text, search, DefaultFolder);
+            continue;
+        }
+        const int32_t value = IniReadInt(text, search, key.min, key.max, key.def);
+        switch (key.kind) {
+            case SettingKind::Number:
+                (key.number ? s.*key.number : s.output.*key.option) = value;
+                break;
+            case SettingKind::Switch:
+                s.*key.flag = value != 0;
+                break;
+            case SettingKind::Priorities:
+                PrioritiesFromValue(value, s.output.sortPriorities);
+                break;
+            case SettingKind::Interleave:
+                s.output.*key.option = ValidInterleave(value);
+                break;
+            case SettingKind::Folder:
+                break;
+        }
+    }
     return s;
 }
 

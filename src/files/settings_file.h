@@ -1,10 +1,12 @@
 #pragma once
 // Reading Brixelo.ini: the whole text is searched for a line break, the key
-// and "=", and the value runs to the next ";".
+// and "=", and the value runs to the next ";". The keys are in
+// settings_table.h.
 #include <cstdint>
 #include <string>
 
 #include "files/output_options.h"
+#include "graphic/cell_plane.h"
 
 // The text of the settings file is its first 9999 characters at most.
 constexpr int SettingsTextLimit = 9999;
@@ -30,6 +32,18 @@ bool ReadSettingsText(const std::string& path, std::string& text);
 // window size outside them is not taken; the window holds to them itself.
 constexpr int MinWindowWidth = 470, MinWindowHeight = 260;
 constexpr int MaxWindowWidth = 4096, MaxWindowHeight = 2048;
+// The sizes the New dialog offers, and so the only ones the settings give it.
+constexpr int NewSizeMin = 1, NewSizeMax = MaxPlaneSize;
+// The cursor modes a start may choose (pixel, select, attributes) and the
+// effects targets (pixels and attributes, pixels, attributes): the window
+// layer checks them against the editor's own.
+constexpr int MaxStartCursorMode = 2;
+constexpr int MaxEffectsTarget = 2;
+// The sort priorities as five digits, the fastest key first; the default is
+// no permutation of 0 to 4, so it gives the natural order.
+constexpr int32_t MaxPrioritiesValue = 43210;
+constexpr int32_t DefaultPriorities = 668;
+constexpr char DefaultFolder[] = ".";  // the current folder
 
 // Every preference the settings file gives, already in the form the editor
 // keeps it (the sort priorities as a permutation, interleave 3 as 0).

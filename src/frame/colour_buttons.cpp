@@ -9,9 +9,10 @@
 #include "graphic/translate.h"
 
 namespace {
-constexpr int ColourChoices = 9;  // eight colours and transparent
-constexpr int BrightChoices = 3;  // off, on, transparent
 constexpr int RowBorder = 2;
+static_assert(IdInkLast - IdInkFirst + 1 == ColourChoices && IdPaperLast - IdPaperFirst + 1 == ColourChoices);
+static_assert(IdBrightLast - IdBrightFirst + 1 == LevelChoices &&
+              IdFlashLast - IdFlashFirst + 1 == LevelChoices);
 
 // The bitmaps of one group's buttons, normal and disabled, by index.
 struct GroupBitmaps {
@@ -31,21 +32,21 @@ void Select(wxBitmapButton* const* buttons, int count, int32_t& value, int n) {
 void TheFrame::BuildColourButtons() {
     // Each picture is loaded once and shared by every button showing it.
     GroupBitmaps colours, brights;
-    for (int i = 0; i < ColourChoices - 1; ++i) {
+    for (int i = 0; i < SpectrumColours; ++i) {
         const std::string name = "color" + std::to_string(i);
         colours.normal[i] = ResourceBitmap(name.c_str());
         colours.disabled[i] = ResourceBitmap((name + "d").c_str());
     }
     const wxBitmap transp = ResourceBitmap("transp"), transpDisabled = ResourceBitmap("transpd");
-    colours.normal[ColourChoices - 1] = transp;
-    colours.disabled[ColourChoices - 1] = transpDisabled;
-    for (int i = 0; i < BrightChoices - 1; ++i) {
+    colours.normal[TransparentColour] = transp;
+    colours.disabled[TransparentColour] = transpDisabled;
+    for (int i = 0; i < SpectrumLevels; ++i) {
         const std::string name = "bright" + std::to_string(i);
         brights.normal[i] = ResourceBitmap(name.c_str());
         brights.disabled[i] = ResourceBitmap((name + "d").c_str());
     }
-    brights.normal[BrightChoices - 1] = transp;
-    brights.disabled[BrightChoices - 1] = transpDisabled;
+    brights.normal[TransparentLevel] = transp;
+    brights.disabled[TransparentLevel] = transpDisabled;
 
     auto label = [this](const char* text) {
         return new wxStaticText(this, IdLabel, wxString::FromUTF8(Tr(text)), wxDefaultPosition, wxDefaultSize,
@@ -79,7 +80,7 @@ void TheFrame::BuildColourButtons() {
     addGroup(inkRow, inkButtons, ColourChoices, IdInkFirst, colours);
     brightLabel = label(" BRIGHT: ");
     inkRow->Add(brightLabel, 0, wxALIGN_CENTER | wxALL, RowBorder);
-    addGroup(inkRow, brightButtons, BrightChoices, IdBrightFirst, brights);
+    addGroup(inkRow, brightButtons, LevelChoices, IdBrightFirst, brights);
 
     paperRow = new wxBoxSizer(wxHORIZONTAL);
     paperLabel = label("PAPER:");
@@ -87,13 +88,13 @@ void TheFrame::BuildColourButtons() {
     addGroup(paperRow, paperButtons, ColourChoices, IdPaperFirst, colours);
     flashLabel = label("  FLASH:");
     paperRow->Add(flashLabel, 0, wxALIGN_CENTER | wxALL, RowBorder);
-    addGroup(paperRow, flashButtons, BrightChoices, IdFlashFirst, brights);
+    addGroup(paperRow, flashButtons, LevelChoices, IdFlashFirst, brights);
 }
 
 void TheFrame::SelectInk(int n) { Select(inkButtons, ColourChoices, ink, n); }
 void TheFrame::SelectPaper(int n) { Select(paperButtons, ColourChoices, paper, n); }
-void TheFrame::SelectBright(int n) { Select(brightButtons, BrightChoices, bright, n); }
-void TheFrame::SelectFlash(int n) { Select(flashButtons, BrightChoices, flash, n); }
+void TheFrame::SelectBright(int n) { Select(brightButtons, LevelChoices, bright, n); }
+void TheFrame::SelectFlash(int n) { Select(flashButtons, LevelChoices, flash, n); }
 
 void TheFrame::OnInkButton(wxCommandEvent& event) { SelectInk(event.GetId() - IdInkFirst); }
 void TheFrame::OnPaperButton(wxCommandEvent& event) { SelectPaper(event.GetId() - IdPaperFirst); }

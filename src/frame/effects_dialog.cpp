@@ -5,6 +5,8 @@
 #include <wx/dialog.h>
 #include <wx/radiobox.h>
 
+#include <iterator>
+
 #include "edit/effects.h"
 #include "frame/command_ids.h"
 #include "frame/dialog_keys.h"
@@ -24,8 +26,9 @@ void TheFrame::ShowEffectsOptions() {
     effectsTopSizer = new wxBoxSizer(wxVERTICAL);
 
     const wxString choices[] = {Text("Pixels and Attributes"), Text("Pixels"), Text("Attributes")};
-    effectsTargetBox = new wxRadioBox(&dialog, IdEffectsTargetBox, Text("Effects affect to:"),
-                                      wxDefaultPosition, wxDefaultSize, 3, choices, 1, wxRA_SPECIFY_COLS);
+    effectsTargetBox =
+        new wxRadioBox(&dialog, IdEffectsTargetBox, Text("Effects affect to:"), wxDefaultPosition,
+                       wxDefaultSize, int(std::size(choices)), choices, 1, wxRA_SPECIFY_COLS);
     effectsShiftBox = new wxCheckBox(&dialog, IdEffectsShiftBox, Text("Shift (instead rotation) "));
     effectsByCharBox = new wxCheckBox(&dialog, IdEffectsByCharBox, Text("Character rotation/shift"));
     effectsTopSizer->Add(effectsTargetBox, 0, ItemFlags, ItemBorder);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "edit/stroke.h"
+#include "files/file_kinds.h"
 #include "files/path_names.h"
 #include "frame/command_failure.h"
 #include "frame/display_text.h"
@@ -24,20 +26,13 @@ void KeepFolder(bool remember, std::string& folder, const std::string& path) {
     if (remember) folder = FolderOf(path);
 }
 
-const char* const imageWildcard =
-    "PNG - Portable Network Graphic|*.png|BMP - Windows Bitmap|*.bmp|JPG - Joint Picture Experts "
-    "Group|*.jpg|PCX - Zsoft Paintbrush|*.pcx|TIF - Tagged Image File Format|*.tif|XPM - X-Bitmap|*.xpm";
-const char* const imageExtensions[] = {".png", ".bmp", ".jpg", ".pcx", ".tif", ".xpm"};
-
-// The data filters start with the type of defaultExport; the other two follow in rotation.
-const char* const dataWildcards[] = {
-    "raw BINary (*.BIN)|*.BIN|ASM Source (*.ASM)|*.ASM|C Source (*.C)|*.C",
-    "ASM Source (*.ASM)|*.ASM|C Source (*.C)|*.C|raw BINary (*.BIN)|*.BIN",
-    "C Source (*.C)|*.C|raw BINary (*.BIN)|*.BIN|ASM Source (*.ASM)|*.ASM",
-};
-const char* const dataExtensions[] = {".bin", ".asm", ".c"};
-
-const char* const binaryWildcard = "Any file|*.*|BIN - Binary File|*.bin";
+// The data types from the one of defaultExport on, the others following in rotation.
+std::vector<FileType> DataTypesFrom(int first) {
+    std::vector<FileType> types;
+    for (size_t i = 0; i < DataExportTypes().size(); ++i)
+        types.push_back(DataExportTypes()[(size_t(first) + i) % DataExportTypes().size()]);
+    return types;
+}
 
 }  // namespace
 
@@ -46,10 +41,12 @@ void TheFrame::OnExportImage(wxCommandEvent&) {
     lastMouseX = NoLastPosition;
     const std::optional<ChosenFile> chosen =
         AskForFile(this, Text("Choose name and image format to save"), PathText(exportImagePath),
-                   PathText(currentGraphic->name), Text(imageWildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                   PathText(currentGraphic->name), Text(Wildcard(ExportPictureTypes()).c_str()),
+                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!chosen) return;
-    const int filter = std::clamp(chosen->filter, 0, int(std::size(imageExtensions)) - 1);
-    const std::string path = WithExtension(chosen->path, imageExtensions[filter]);
+    const int filter = std::clamp(chosen->filter, 0, int(ExportPictureTypes().size()) - 1);
+    const std::string path =
+        WithExtension(chosen->path, InfoOf(ExportPictureTypes()[size_t(filter)]).extension);
     if (!MayReplace(this, chosen->path, path)) return;
     KeepFolder(rememberExportImagePath, exportImagePath, path);
     WriteOrReport(path, [&] { return currentGraphic->ExportImage(path, currentFrameNumber); });
@@ -58,16 +55,17 @@ void TheFrame::OnExportImage(wxCommandEvent&) {
 void TheFrame::OnExportData(wxCommandEvent&) {
     if (graphicCount == 0 || !currentGraphic) return;
     lastMouseX = NoLastPosition;
-    const int first = std::clamp(int(defaultExport), 0, 2);
+    const std::vector<FileType> types =
+        DataTypesFrom(std::clamp(int(defaultExport), 0, DataExportTypeCount - 1));
     // An appending export adds to the file, so there is nothing to overwrite.
     const bool appending = outputOptions.appendFile == 1;
     const long style = appending ? wxFD_SAVE : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
     const std::optional<ChosenFile> chosen =
         AskForFile(this, Text("Choose a file name to save"), PathText(exportDataPath),
-                   PathText(currentGraphic->name), Text(dataWildcards[first]), style);
+                   PathText(currentGraphic->name), Text(Wildcard(types).c_str()), style);
     if (!chosen) return;
-    const std::string path =
-        WithExtension(chosen->path, dataExtensions[(first + std::clamp(chosen->filter, 0, 2)) % 3]);
+    const int filter = std::clamp(chosen->filter, 0, int(types.size()) - 1);
+    const std::string path = WithExtension(chosen->path, InfoOf(types[size_t(filter)]).extension);
     if (!appending && !MayReplace(this, chosen->path, path)) return;
     KeepFolder(rememberExportDataPath, exportDataPath, path);
     const OutputOptions& o = outputOptions;
@@ -84,7 +82,7 @@ void TheFrame::OnBinaryImport(wxCommandEvent&) {
     // An open dialog for one existing or typed file, without further flags.
     const std::optional<ChosenFile> chosen =
         AskForFile(this, Text("Select a binary file"), PathText(importImagePath), wxString(),
-                   Text(binaryWildcard), wxFD_OPEN);
+                   Text(BinaryImportWildcard().c_str()), wxFD_OPEN);
     if (!chosen) return;
     const std::string& path = chosen->path;
     lastMouseX = NoLastPosition;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "edit/stroke.h"
+#include "files/file_kinds.h"
 #include "files/path_names.h"
 #include "frame/command_failure.h"
 #include "frame/command_ids.h"
@@ -22,39 +23,33 @@
 
 namespace {
 constexpr int NewCounterWrap = 100;
-const char NativeExtension[] = ".brx";
-const char ScreenExtension[] = ".scr";
 
 // Paths go to the file layer as narrow strings in the file system's encoding.
 
 struct OpenCommand {
     const char* message;
-    const char* filters;
+    std::string filters;
     std::string TheFrame::*folder;
     bool TheFrame::*remember;
 };
 
+const std::vector<FileType> graphicTypes = {FileType::Native, FileType::Screen};
 const OpenCommand loadCommand{
     "Select a graphic file",
-    "Any Brixelo file (*.brx; *.scr)|*.brx;*.scr|BRIxelo graphic format (*.brx)|*.brx|"
-    "SCReen memory snapshot (*.scr)|*.scr",
+    AnyOfWildcard("Any Brixelo file (" + Patterns(graphicTypes, "; ") + ")", graphicTypes),
     &TheFrame::openFilePath, &TheFrame::rememberOpenFilePath};
 
-const OpenCommand importCommand{
-    "Select an image file",
-    "Any image|*.bmp;*.gif;*.jpg;*.png;*.pcx;*.tif;*.iff;*.xpm|BMP - Windows Bitmap|*.bmp|"
-    "GIF - Compuserve Graphic Interchange Format|*.gif|JPG - Joint Picture Experts Group|*.jpg|"
-    "PNG - Portable Network Graphic|*.png|PCX - Zsoft Paintbrush|*.pcx|TIF - Tagged Image File Format|*.tif|"
-    "IFF - Amiga Interchange File Format|*.iff|XPM - X-Bitmap|*.xpm",
-    &TheFrame::importImagePath, &TheFrame::rememberImportImagePath};
+const OpenCommand importCommand{"Select an image file", AnyOfWildcard("Any image", ImportPictureTypes()),
+                                &TheFrame::importImagePath, &TheFrame::rememberImportImagePath};
 
 void OpenOneFile(TheFrame& f, const OpenCommand& command) {
     if (f.graphicCount >= MaxOpenGraphics) {
         ShowLimitMessage();
         return;
     }
-    const std::optional<ChosenFile> chosen = AskForFile(
-        &f, Text(command.message), PathText(f.*command.folder), wxEmptyString, Text(command.filters), 0);
+    const std::optional<ChosenFile> chosen =
+        AskForFile(&f, Text(command.message), PathText(f.*command.folder), wxEmptyString,
+                   Text(command.filters.c_str()), 0);
     if (!chosen) return;
     f.lastMouseX = NoLastPosition;
     const std::string& path = chosen->path;
@@ -62,23 +57,20 @@ void OpenOneFile(TheFrame& f, const OpenCommand& command) {
     if (Graphic* graphic = LoadGraphicFile(f, path)) f.AddGraphic(graphic, true);
 }
 
-const char NativeFilter[] = "BRIxelo graphic format (*.brx)|*.brx";
-const char ScreenFilter[] = "SCReen memory snapshot (*.scr)|*.scr";
-
-// The path chosen in a save dialog with filters and their extensions, the
-// extension added and the folder kept; empty when cancelled, or when the
-// user would not replace the file of that name.
+// The path chosen in a save dialog with a filter for each of types, the
+// extension of the type chosen added and the folder kept; empty when
+// cancelled, or when the user would not replace the file of that name.
 std::string AskSavePath(TheFrame& f, const wxString& folder, const wxString& fileName,
-                        const std::vector<const char*>& filters, const std::vector<std::string>& extensions) {
+                        const std::vector<FileType>& types) {
     wxString wildcard;
-    for (const char* filter : filters) wildcard << (wildcard.empty() ? "" : "|") << Text(filter);
+    for (FileType type : types) wildcard << (wildcard.empty() ? "" : "|") << Text(FilterOf(type).c_str());
     const std::optional<ChosenFile> answer =
         AskForFile(&f, Text("Choose a file name to save"), folder, fileName, wildcard,
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (!answer) return std::string();
     const std::string& chosen = answer->path;
-    const int index = std::clamp(answer->filter, 0, int(extensions.size()) - 1);
-    const std::string path = WithExtension(chosen, extensions[size_t(index)]);
+    const int index = std::clamp(answer->filter, 0, int(types.size()) - 1);
+    const std::string path = WithExtension(chosen, InfoOf(types[size_t(index)]).extension);
     // No to the question is a cancelled dialog: not even the folder is kept.
     if (!MayReplace(&f, chosen, path)) return std::string();
     if (f.rememberSavePath) f.savePath = FolderOf(chosen);
@@ -132,11 +124,9 @@ void TheFrame::OnSaveAs(wxCommandEvent&) {
     lastMouseX = NoLastPosition;
     const CellPlane& first = *currentGraphic->firstFrame;
     const bool screen = first.width == ScreenWidth && first.height == ScreenHeight;
-    const std::string path =
-        screen ? AskSavePath(*this, PathText(savePath), PathText(currentGraphic->name),
-                             {ScreenFilter, NativeFilter}, {ScreenExtension, NativeExtension})
-               : AskSavePath(*this, PathText(savePath), PathText(currentGraphic->name), {NativeFilter},
-                             {NativeExtension});
+    const std::string path = AskSavePath(*this, PathText(savePath), PathText(currentGraphic->name),
+                                         screen ? std::vector<FileType>{FileType::Screen, FileType::Native}
+                                                : std::vector<FileType>{FileType::Native});
     if (path.empty() || !SaveCurrent(*this, path)) return;
     UpdateTitle();
     fileMenu->SetLabel(IdFirstGraphicEntry + currentSlot, GraphicMenuLabel(currentSlot));
@@ -159,7 +149,7 @@ void TheFrame::OnFastSave(wxCommandEvent&) {
     }
     const wxString folder = madeUpPathTaken ? PathText(FolderOf(g.path)) : PathText(savePath);
     const wxString fileName = madeUpPathTaken ? PathText(FileNameOf(g.path)) : PathText(g.name);
-    const std::string path = AskSavePath(*this, folder, fileName, {NativeFilter}, {NativeExtension});
+    const std::string path = AskSavePath(*this, folder, fileName, {FileType::Native});
     if (path.empty() || !SaveCurrent(*this, path)) return;
     UpdateTitle();
 }

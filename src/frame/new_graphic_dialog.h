@@ -2,11 +2,9 @@
 // The "New Graph Properties" dialog: the width and height of a new graphic.
 #include <wx/dialog.h>
 
-#include "graphic/cell_plane.h"
+#include "files/settings_file.h"  // NewSizeMin, NewSizeMax
 
 class TheFrame;
-
-constexpr int NewSizeMin = 1, NewSizeMax = MaxPlaneSize;
 
 // Fills dialog (made with frame as parent) with its labels, spin controls
 // and buttons, laid out and centred; frame's newSizeXSpin, newSizeYSpin and

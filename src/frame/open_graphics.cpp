@@ -18,6 +18,7 @@
 #include "edit/graphic_list.h"
 #include "edit/mask_view.h"
 #include "edit/mouse_actions.h"
+#include "files/file_kinds.h"
 #include "files/file_names.h"
 #include "frame/command_failure.h"
 #include "frame/command_ids.h"
@@ -124,9 +125,8 @@ Graphic* LoadGraphicFile(TheFrame& frame, const std::string& path) {
     auto graphic = std::make_unique<Graphic>();
     graphic->LoadFromFile(path);
     if (graphic->firstFrame == nullptr || graphic->firstFrame->loadedLayers == 0) return nullptr;
-    // Only a picture loads from a file that is neither native nor a screen.
-    const std::string kind = FileKind(path);
-    if (kind != "BRX" && kind != "SCR") frame.unsavedImports.push_back(graphic.get());
+    // A graphic made from a picture has a path made up from the picture's.
+    if (IsPictureFile(path)) frame.unsavedImports.push_back(graphic.get());
     return graphic.release();
 }
 

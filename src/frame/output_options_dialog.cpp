@@ -22,7 +22,7 @@
 #include "frame/the_frame.h"
 #include "graphic/translate.h"
 
-int32_t editedSortPriorities[5] = {0, 1, 2, 3, 4};
+int32_t editedSortPriorities[SortKeyCount] = {0, 1, 2, 3, 4};
 
 namespace {
 constexpr int ItemBorder = 5;
@@ -92,7 +92,7 @@ void TheFrame::OnOutputOptions(wxCommandEvent&) { ShowOutputOptions(); }
 void TheFrame::ShowOutputOptions() {
     OutputOptions& o = outputOptions;
     wxArrayString sortTexts;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < SortKeyCount; ++i) {
         editedSortPriorities[i] = o.sortPriorities[i];
         sortTexts.Add(wxString::FromUTF8(sortKeyNames()[size_t(o.sortPriorities[i])]));
     }
@@ -162,7 +162,7 @@ void TheFrame::ShowOutputOptions() {
     if (dialog.ShowModal() == wxID_OK) {
         o.dataOutputted = dataOutputtedRadio->GetSelection();
         o.interleave = InterleaveFromPosition(interleaveRadio->GetSelection());
-        for (int i = 0; i < 5; ++i) o.sortPriorities[i] = editedSortPriorities[i];
+        for (int i = 0; i < SortKeyCount; ++i) o.sortPriorities[i] = editedSortPriorities[i];
         for (const FlagControl& flag : flagControls) o.*flag.field = (this->*flag.box)->GetValue() ? 1 : 0;
     }
     dataOutputtedRadio = interleaveRadio = nullptr;
@@ -179,7 +179,7 @@ void TheFrame::OnSortMoveUp(wxCommandEvent&) {
 void TheFrame::OnSortMoveDown(wxCommandEvent&) {
     if (!sortList) return;
     const int sel = sortList->GetSelection();
-    if (sel != wxNOT_FOUND && sel <= 3) SwapRows(*sortList, sel, sel + 1);
+    if (sel != wxNOT_FOUND && sel < SortKeyCount - 1) SwapRows(*sortList, sel, sel + 1);
 }
 
 void TheFrame::ChooseAssembler(int type) {

@@ -4,5 +4,7 @@
 // command_ids.h.
 #include <cstdint>
 
+#include "files/output_options.h"
+
 // Loaded from sortPriorities when the dialog opens; copied back only on OK.
-extern int32_t editedSortPriorities[5];
+extern int32_t editedSortPriorities[SortKeyCount];

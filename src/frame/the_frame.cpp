@@ -24,6 +24,9 @@ constexpr int IdStatusBar = 0;
 constexpr int StatusFields = 2;
 constexpr int ScrollerBorder = 2;
 
+// The settings file knows the editor's choices only by their ranges.
+static_assert(MaxStartCursorMode == BasicModeCount - 1 && MaxEffectsTarget == EffectsAttributesOnly);
+
 void ApplySettings(TheFrame& f, const Settings& s) {
     f.zoomIndex = s.zoomIndex;
     f.autoZoom = s.autoZoom;

@@ -246,10 +246,10 @@ public:
     bool rememberOpenFilePath = false, rememberImportImagePath = false, rememberSavePath = false,
          rememberExportDataPath = false, rememberExportImagePath = false;
     std::string openFilePath, importImagePath, savePath, exportDataPath, exportImagePath;
-    wxBitmapButton* inkButtons[9] = {};
-    wxBitmapButton* paperButtons[9] = {};
-    wxBitmapButton* brightButtons[3] = {};
-    wxBitmapButton* flashButtons[3] = {};
+    wxBitmapButton* inkButtons[ColourChoices] = {};
+    wxBitmapButton* paperButtons[ColourChoices] = {};
+    wxBitmapButton* brightButtons[LevelChoices] = {};
+    wxBitmapButton* flashButtons[LevelChoices] = {};
     wxBoxSizer* mainSizer = nullptr;
     wxBoxSizer* inkRow = nullptr;
     wxStaticText* inkLabel = nullptr;

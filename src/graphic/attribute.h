@@ -12,6 +12,15 @@ constexpr Attribute BrightBit = 0x40;
 constexpr Attribute FlashBit = 0x80;
 constexpr int PaperShift = 3;
 
+// Ink and paper are one of eight colours, bright and flash off or on.
+constexpr int SpectrumColours = 8, SpectrumLevels = 2;
+// The editor's colour choices add one value past each: transparent, which
+// leaves that part of an attribute as it is.
+constexpr int TransparentColour = SpectrumColours;
+constexpr int TransparentLevel = SpectrumLevels;
+constexpr int ColourChoices = SpectrumColours + 1;  // ink or paper: eight colours and transparent
+constexpr int LevelChoices = SpectrumLevels + 1;    // bright or flash: off, on and transparent
+
 constexpr int InkOf(Attribute a) { return a & InkBits; }
 constexpr int PaperOf(Attribute a) { return (a & PaperBits) >> PaperShift; }
 constexpr int BrightOf(Attribute a) { return (a & BrightBit) ? 1 : 0; }

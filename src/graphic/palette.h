@@ -25,4 +25,6 @@ extern const Rgb selectionPalette[PaletteSize];
 extern const int maskViewColours[4];
 
 // Palette index of a pixel of the normal picture under attribute a.
-inline int PixelColourIndex(Attribute a, bool set) { return BrightOf(a) * 8 + (set ? InkOf(a) : PaperOf(a)); }
+inline int PixelColourIndex(Attribute a, bool set) {
+    return BrightOf(a) * SpectrumColours + (set ? InkOf(a) : PaperOf(a));
+}

@@ -70,7 +70,9 @@ bool OpenRegularStream(const std::string& path, RegularFileStream& in);
 // so give FinalTarget's name.
 int OpenRegularFileForAppending(const std::string& path, bool* made = nullptr);
 
-// Only "/" separates folders here: these are the file system's own names.
+// Only "/" separates folders here: these are the file system's own names,
+// where "\" is a character like any other (the editor's name rule, which
+// also ends a name at "\", is NameStart in files/path_names.h).
 // The folder part of path, with its final slash; empty for a bare name.
 std::string ContainingFolder(const std::string& path);
 

@@ -3,7 +3,6 @@
 // program uses when there is no file, with every key found.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -12,81 +11,25 @@
 #include <vector>
 
 #include "files/settings_file.h"
+#include "files/settings_table.h"
 #include "support/fixtures.h"
 
 namespace {
 const std::string DefaultFile = std::string(BRIXELO_SOURCE_DIR) + "/resources/Brixelo.ini";
 
-// Every key the program reads, in the order it reads them.
-const char* const Keys[] = {
-    "Zoom",
-    "AutoZoom",
-    "Size_wx",
-    "Size_wy",
-    "Cursor_Mode",
-    "Ink",
-    "Paper",
-    "Bright",
-    "Flash",
-    "Priorities",
-    "Pixel_grid",
-    "Character_grid",
-    "NewSize_x",
-    "NewSize_y",
-    "SaveAttrOption",
-    "Interleave",
-    "MaskFirst",
-    "AttrMask",
-    "AttrMaskInk",
-    "AttrMaskPaper",
-    "AttrMaskBright",
-    "AttrMaskFlash",
-    "ZigZag",
-    "Z88dksize",
-    "NoLabel",
-    "Appendfile",
-    "AsmType",
-    "DefaultExport",
-    "Eff_pixattr",
-    "Eff_arr_shift",
-    "Eff_arr_char",
-    "RememberOpenFilePath",
-    "RememberImportImagePath",
-    "RememberSavePath",
-    "RememberExportDataPath",
-    "RememberExportImagePath",
-    "OpenFilePath",
-    "ImportImagePath",
-    "SavePath",
-    "ExportDataPath",
-    "ExportImagePath",
-    "Warn_closefile",
-    "Warn_exitprogram",
-    "Warn_spriteremove",
-    "Save_showdialog",
-};
-
-// Every field of the settings, one per line, so that two can be compared
-// and a difference shows by name.
+// Every field of the settings, one key per line, so that two can be
+// compared and a difference shows by name.
 std::string Describe(const Settings& s) {
-    std::ostringstream out;
-    const OutputOptions& o = s.output;
-    out << "zoom " << s.zoomIndex << "\nautoZoom " << s.autoZoom << "\nwindow " << s.windowWidth << " "
-        << s.windowHeight << "\ncursorMode " << s.cursorMode << "\ncolours " << s.ink << " " << s.paper << " "
-        << s.bright << " " << s.flash << "\ngrids " << s.pixelGrid << " " << s.charGrid << "\nnewSize "
-        << s.newSizeX << " " << s.newSizeY << "\npriorities";
-    for (int32_t p : o.sortPriorities) out << " " << p;
-    out << "\noutput " << o.dataOutputted << " " << o.interleave << " " << o.maskFirst << " " << o.attrMask
-        << " " << o.attrMaskInk << " " << o.attrMaskPaper << " " << o.attrMaskBright << " " << o.attrMaskFlash
-        << " " << o.zigZag << " " << o.z88dkSize << " " << o.noLabel << " " << o.appendFile << " "
-        << o.asmType << "\ndefaultExport " << s.defaultExport << "\neffects " << s.effectsTarget << " "
-        << s.effectsShift << " " << s.effectsByChar << "\nremember " << s.rememberOpenFilePath << " "
-        << s.rememberImportImagePath << " " << s.rememberSavePath << " " << s.rememberExportDataPath << " "
-        << s.rememberExportImagePath << "\nfolders [" << s.openFilePath << "] [" << s.importImagePath << "] ["
-        << s.savePath << "] [" << s.exportDataPath << "] [" << s.exportImagePath << "]\nwarnings "
-        << s.warnCloseFile << " " << s.warnExitProgram << " " << s.warnSpriteRemove << " " << s.saveShowDialog
-        << "\n";
-    return out.str();
+    std::string out;
+    for (const SettingKey& key : SettingKeys())
+        out += std::string(key.name) + " [" + SettingValueText(s, key) + "]\n";
+    return out;
+}
+
+bool IsKey(const std::string& name) {
+    for (const SettingKey& key : SettingKeys())
+        if (name == key.name) return true;
+    return false;
 }
 
 size_t Occurrences(const std::string& text, const std::string& what) {
@@ -110,10 +53,10 @@ TEST(DefaultSettingsFile, EveryKeyIsFoundWithTheProgramsDefault) {
 
     std::string text;
     ASSERT_TRUE(ReadSettingsText(DefaultFile, text));
-    for (const char* key : Keys) {
-        const std::string search = std::string("\n") + key + "=";
-        EXPECT_EQ(Occurrences(text, search), 1u) << key << " must stand once at the start of a line";
-        EXPECT_NE(IniReadString(text, search, "\x01none"), "\x01none") << key;
+    for (const SettingKey& key : SettingKeys()) {
+        const std::string search = std::string("\n") + key.name + "=";
+        EXPECT_EQ(Occurrences(text, search), 1u) << key.name << " must stand once at the start of a line";
+        EXPECT_NE(IniReadString(text, search, "\x01none"), "\x01none") << key.name;
     }
 
     // No other line looks like an entry to the reader: a misspelt key would
@@ -125,14 +68,13 @@ TEST(DefaultSettingsFile, EveryKeyIsFoundWithTheProgramsDefault) {
     while (std::getline(lines, line)) {
         std::smatch m;
         if (!std::regex_search(line, m, entry)) continue;
-        EXPECT_NE(std::find(std::begin(Keys), std::end(Keys), m[1].str()), std::end(Keys))
-            << "\"" << line << "\" reads as a key the program does not know";
+        EXPECT_TRUE(IsKey(m[1].str())) << "\"" << line << "\" reads as a key the program does not know";
     }
 
     // Each entry is really the one the program reads: another value in its
     // place changes what the program gets.
-    for (const char* key : Keys) {
-        const std::string search = std::string("\n") + key + "=";
+    for (const SettingKey& key : SettingKeys()) {
+        const std::string search = std::string("\n") + key.name + "=";
         if (text.find(search) == std::string::npos) continue;  // reported above
         const size_t start = text.find(search) + search.size();
         const size_t end = text.find(';', start);
@@ -141,7 +83,16 @@ TEST(DefaultSettingsFile, EveryKeyIsFoundWithTheProgramsDefault) {
             const std::string edited = text.substr(0, start) + other + text.substr(end);
             changed = changed || Describe(ParseSettings(edited)) != Describe(defaults);
         }
-        EXPECT_TRUE(changed) << key << " changes nothing the program reads";
+        EXPECT_TRUE(changed) << key.name << " changes nothing the program reads";
     }
+}
+
+// The shipped file is the table's rendering, byte for byte: a key, range,
+// default or note changed in the table shows here until the file follows.
+TEST(DefaultSettingsFile, IsWhatTheKeyTableGives) {
+    std::ifstream in(DefaultFile, std::ios::binary);
+    ASSERT_TRUE(in.is_open()) << DefaultFile;
+    const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, DefaultSettingsText());
 }
 }  // namespace

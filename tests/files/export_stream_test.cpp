@@ -155,8 +155,8 @@ void PlainWalk(const int (&counts)[5], const StreamOptions& o, Visit visit) {
 std::vector<uint8_t> ReferenceGraphicStream(const Graphic& g, const StreamOptions& o) {
     const CellPlane& first = *g.firstFrame;
     const int counts[5] = {first.widthChars, 8, first.heightChars, g.layers, g.frameCount};
-    int levelOf[5];
-    for (int i = 0; i < 5; ++i) levelOf[o.sortPriorities[i]] = i;
+    int levelOf[SortKeyCount];
+    for (int i = 0; i < SortKeyCount; ++i) levelOf[o.sortPriorities[i]] = i;
     std::vector<uint8_t> out;
     PlainWalk(counts, o, [&](const int(&key)[5]) {
         const CellPlane* frame = g.Frame(key[KeyFrameNumber] + 1);
@@ -208,7 +208,7 @@ std::vector<uint8_t> ReferenceExportStream(const Graphic& g, const StreamOptions
     const size_t counts[6] = {size_t(first.widthChars), 8, size_t(first.heightChars), size_t(g.layers),
                               size_t(g.frameCount),     1};
     int levelOf[6];
-    for (int i = 0; i < 5; ++i) levelOf[o.sortPriorities[i]] = i;
+    for (int i = 0; i < SortKeyCount; ++i) levelOf[o.sortPriorities[i]] = i;
     levelOf[KeySprite] = 5;
     const int named = o.interleave == InterleaveSprite ? int(KeySprite) : o.interleave;
     const int L = std::max(levelOf[KeyCharLine], levelOf[named]);

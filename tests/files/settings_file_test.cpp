@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "files/settings_table.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,43 +21,19 @@ LoadedSettings LoadFrom(const std::string& contents) {
 }
 
 void ExpectPriorities(const Settings& s, std::vector<int32_t> expected) {
-    EXPECT_EQ(std::vector<int32_t>(s.output.sortPriorities, s.output.sortPriorities + 5), expected);
+    EXPECT_EQ(std::vector<int32_t>(s.output.sortPriorities, s.output.sortPriorities + SortKeyCount),
+              expected);
 }
 
+// Every key's field holds the key's default: its number, the natural order
+// for the priorities (their default is no permutation), "." for a folder.
 void ExpectAllDefaults(const Settings& s) {
-    EXPECT_EQ(s.zoomIndex, 5);
-    EXPECT_FALSE(s.autoZoom);
-    EXPECT_EQ(s.windowWidth, 500);
-    EXPECT_EQ(s.windowHeight, 300);
-    EXPECT_EQ(s.cursorMode, 0);
-    EXPECT_EQ(s.ink, 8);
-    EXPECT_EQ(s.paper, 8);
-    EXPECT_EQ(s.bright, 2);
-    EXPECT_EQ(s.flash, 2);
-    ExpectPriorities(s, {0, 1, 2, 3, 4});
-    EXPECT_TRUE(s.pixelGrid);
-    EXPECT_TRUE(s.charGrid);
-    EXPECT_EQ(s.newSizeX, 32);
-    EXPECT_EQ(s.newSizeY, 32);
-    const OutputOptions& o = s.output;
-    EXPECT_EQ(o.dataOutputted, 0);
-    EXPECT_EQ(o.interleave, 0);
-    EXPECT_EQ(o.maskFirst + o.attrMask + o.attrMaskInk + o.attrMaskPaper + o.attrMaskBright +
-                  o.attrMaskFlash + o.zigZag + o.z88dkSize + o.noLabel + o.appendFile + o.asmType,
-              0);
-    EXPECT_EQ(s.defaultExport, 0);
-    EXPECT_EQ(s.effectsTarget, 0);
-    EXPECT_FALSE(s.effectsShift);
-    EXPECT_FALSE(s.effectsByChar);
-    EXPECT_TRUE(s.rememberOpenFilePath && s.rememberImportImagePath && s.rememberSavePath &&
-                s.rememberExportDataPath && s.rememberExportImagePath);
-    for (const std::string* p :
-         {&s.openFilePath, &s.importImagePath, &s.savePath, &s.exportDataPath, &s.exportImagePath})
-        EXPECT_EQ(*p, ".");
-    EXPECT_EQ(s.warnCloseFile, 1);
-    EXPECT_EQ(s.warnExitProgram, 1);
-    EXPECT_EQ(s.warnSpriteRemove, 1);
-    EXPECT_EQ(s.saveShowDialog, 1);
+    for (const SettingKey& key : SettingKeys()) {
+        std::string expected = std::to_string(key.def);
+        if (key.kind == SettingKind::Priorities) expected = "01234";
+        if (key.kind == SettingKind::Folder) expected = ".";
+        EXPECT_EQ(SettingValueText(s, key), expected) << key.name;
+    }
 }
 
 // Text that puts "\n" + entry so that entry's last character is the 9999th
@@ -218,6 +196,38 @@ TEST(SettingsFile, EveryKeySetsItsField) {
     EXPECT_EQ(s.exportDataPath, "data");
     EXPECT_EQ(s.exportImagePath, "image");
     EXPECT_EQ(s.warnCloseFile + s.warnExitProgram + s.warnSpriteRemove + s.saveShowDialog, 0);
+}
+
+// Each key set alone away from its default changes its own field and no
+// other: catches two keys sharing a field.
+TEST(SettingsFile, EachKeyChangesItsOwnFieldAlone) {
+    const Settings defaults = ParseSettings("");
+    for (const SettingKey& key : SettingKeys()) {
+        std::string value = std::to_string(key.def == key.max ? key.min : key.max);
+        if (key.kind == SettingKind::Priorities) value = "43210";
+        if (key.kind == SettingKind::Folder) value = "elsewhere";
+        const Settings s = ParseSettings(std::string("; set one\n") + key.name + "=" + value + ";");
+        for (const SettingKey& other : SettingKeys())
+            EXPECT_EQ(SettingValueText(s, other) != SettingValueText(defaults, other), &other == &key)
+                << key.name << "=" << value << " and " << other.name;
+    }
+}
+
+// Every number is taken at both ends of its range and refused one past them.
+TEST(SettingsFile, EveryNumberKeepsToItsRange) {
+    for (const SettingKey& key : SettingKeys()) {
+        if (key.kind != SettingKind::Number && key.kind != SettingKind::Switch) continue;
+        const std::string def = std::to_string(key.def);
+        const std::pair<int32_t, std::string> cases[] = {{key.min, std::to_string(key.min)},
+                                                         {key.max, std::to_string(key.max)},
+                                                         {key.min - 1, def},
+                                                         {key.max + 1, def}};
+        for (const auto& [given, read] : cases) {
+            const Settings s =
+                ParseSettings(std::string("\n") + key.name + "=" + std::to_string(given) + ";");
+            EXPECT_EQ(SettingValueText(s, key), read) << key.name << "=" << given;
+        }
+    }
 }
 
 TEST(SettingsFile, MissingOrUnreadableFileGivesDefaults) {

@@ -27,10 +27,10 @@ void ExpectMarks(TheFrame& f, int ink, int paper, int bright, int flash) {
     EXPECT_EQ(f.paper, paper);
     EXPECT_EQ(f.bright, bright);
     EXPECT_EQ(f.flash, flash);
-    EXPECT_EQ(DisabledIn(f.inkButtons, 9), std::vector<int>{ink});
-    EXPECT_EQ(DisabledIn(f.paperButtons, 9), std::vector<int>{paper});
-    EXPECT_EQ(DisabledIn(f.brightButtons, 3), std::vector<int>{bright});
-    EXPECT_EQ(DisabledIn(f.flashButtons, 3), std::vector<int>{flash});
+    EXPECT_EQ(DisabledIn(f.inkButtons, ColourChoices), std::vector<int>{ink});
+    EXPECT_EQ(DisabledIn(f.paperButtons, ColourChoices), std::vector<int>{paper});
+    EXPECT_EQ(DisabledIn(f.brightButtons, LevelChoices), std::vector<int>{bright});
+    EXPECT_EQ(DisabledIn(f.flashButtons, LevelChoices), std::vector<int>{flash});
 }
 
 // A click as the button sends it: it travels from the button to the frame.
@@ -206,7 +206,7 @@ TEST_F(ColourButtons, AClickLeavesTheKeyboardWithTheCanvasAndTabStillReachesTheB
             sim.Char(WXK_TAB);
             PumpEvents(40);
             for (wxBitmapButton* const* group : {f.inkButtons, f.paperButtons})
-                for (int i = 0; i < 9; ++i)
+                for (int i = 0; i < ColourChoices; ++i)
                     if (wxWindow::FindFocus() == group[i] && group[i]->IsEnabled()) return {group, i};
         }
         return {nullptr, -1};

@@ -67,8 +67,9 @@ TEST_F(MainWindow, SettingsReachTheEditorState) {
     EXPECT_EQ(f.zoomIndex, 2);
     EXPECT_EQ(f.newSizeX, 256);
     EXPECT_EQ(f.newSizeY, 192);
-    EXPECT_EQ(std::vector<int32_t>(f.outputOptions.sortPriorities, f.outputOptions.sortPriorities + 5),
-              (std::vector<int32_t>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(
+        std::vector<int32_t>(f.outputOptions.sortPriorities, f.outputOptions.sortPriorities + SortKeyCount),
+        (std::vector<int32_t>{4, 3, 2, 1, 0}));
     EXPECT_EQ(f.outputOptions.interleave, 4);
     EXPECT_EQ(f.outputOptions.asmType, 3);
     EXPECT_EQ(f.defaultExport, 1);

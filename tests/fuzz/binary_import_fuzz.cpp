@@ -9,7 +9,7 @@
 
 namespace {
 struct Options {
-    int dataOutputted, sort[5], maskFirst, zigZag, attrMask, attrMaskByte, interleave, z88dkSize;
+    int dataOutputted, sort[SortKeyCount], maskFirst, zigZag, attrMask, attrMaskByte, interleave, z88dkSize;
 };
 
 bool Import(Graphic& g, const std::string& path, const Options& o) {

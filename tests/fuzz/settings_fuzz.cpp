@@ -4,31 +4,23 @@
 #include <cstdint>
 
 #include "files/settings_file.h"
+#include "files/settings_table.h"
 #include "fuzz_support.h"
 
 namespace {
 void CheckRanges(const Settings& s) {
     using fuzz::Check;
-    auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
-    Check(in(s.zoomIndex, 0, 12), "Zoom");
-    Check(in(s.windowWidth, 470, 4096) && in(s.windowHeight, 260, 2048), "Size_wx, Size_wy");
-    Check(in(s.cursorMode, 0, 2), "Cursor_Mode");
-    Check(in(s.ink, 0, 8) && in(s.paper, 0, 8) && in(s.bright, 0, 2) && in(s.flash, 0, 2), "colours");
-    Check(in(s.newSizeX, 1, 2048) && in(s.newSizeY, 1, 2048), "NewSize");
+    for (const SettingKey& key : SettingKeys()) {
+        if (key.kind != SettingKind::Number) continue;
+        const int32_t v = key.number ? s.*key.number : s.output.*key.option;
+        Check(v >= key.min && v <= key.max, key.name);
+    }
     const OutputOptions& o = s.output;
-    int32_t sorted[5];
-    std::copy(o.sortPriorities, o.sortPriorities + 5, sorted);
-    std::sort(sorted, sorted + 5);
-    for (int i = 0; i < 5; ++i) Check(sorted[i] == i, "Priorities is a permutation");
-    Check(
-        o.interleave == 0 || o.interleave == 1 || o.interleave == 2 || o.interleave == 4 || o.interleave == 5,
-        "Interleave");
-    Check(in(o.dataOutputted, 0, 3) && in(o.asmType, 0, 7), "SaveAttrOption, AsmType");
-    for (int32_t flag : {o.maskFirst, o.attrMask, o.attrMaskInk, o.attrMaskPaper, o.attrMaskBright,
-                         o.attrMaskFlash, o.zigZag, o.z88dkSize, o.noLabel, o.appendFile, s.warnCloseFile,
-                         s.warnExitProgram, s.warnSpriteRemove, s.saveShowDialog})
-        Check(in(flag, 0, 1), "flags");
-    Check(in(s.defaultExport, 0, 2) && in(s.effectsTarget, 0, 2), "DefaultExport, Eff_pixattr");
+    int32_t sorted[SortKeyCount];
+    std::copy(o.sortPriorities, o.sortPriorities + SortKeyCount, sorted);
+    std::sort(sorted, sorted + SortKeyCount);
+    for (int i = 0; i < SortKeyCount; ++i) Check(sorted[i] == i, "Priorities is a permutation");
+    Check(IsInterleaveMode(o.interleave), "Interleave");
 }
 }  // namespace
 

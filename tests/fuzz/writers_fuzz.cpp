@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool withMask = shape & 1;
     const int writer = in.Byte() % 12;
     const int dataOutputted = in.Option();
-    int sort[5];
+    int sort[SortKeyCount];
     for (int& s : sort) s = in.Option();
     const int maskFirst = in.Option(), asmType = in.Option(), zigZag = in.Option(), attrMask = in.Option(),
               attrMaskByte = in.Byte(), interleave = in.Option(), z88dkSize = in.Option(),
