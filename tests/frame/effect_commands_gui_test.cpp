@@ -326,6 +326,10 @@ public:
 
     void Notify() override {
         if (dialog_) {
+            if (!dialog_->IsModal()) {
+                Stop();  // cancelled
+                return;
+            }
             // The first key once the keys reach the dialog, each other once
             // the one before has been released there.
             if (next_ == 0 ? !KeysReach(*dialog_) : released_->Seen() < long(next_)) return;
@@ -370,7 +374,7 @@ TEST_F(Effects, AltEOpensTheDialogWhereverTheFocusIs) {
         if (focusOn == 1) f.paperButtons[2]->SetFocus();
         if (focusOn == 2) f.toolBar->SetFocus();
         if (focusOn == 1) AwaitFocus(*f.paperButtons[2]);
-        if (focusOn == 2) AwaitFocus(*f.toolBar);
+        if (focusOn == 2) AwaitEventsHandled(f);  // the tool bar takes no focus of its own in GTK
         bool opened = false;
         TypeIntoDialog answer([&](wxDialog&) { opened = true; }, {WXK_ESCAPE});
         wxUIActionSimulator().Char('E', wxMOD_ALT);

@@ -120,14 +120,14 @@ bool AwaitFocus(wxWindow& window) {
             if (OnWayland()) return true;
             GtkWindow* gtkTop = GTK_WINDOW(top->GetHandle());
             GtkWidget* focus = gtk_window_get_focus(gtkTop);
-            return focus && gtk_window_has_toplevel_focus(gtkTop) &&
+            return focus && WindowHasKeyboard(gtkTop) &&
                    (focus == window.GetHandle() || gtk_widget_is_ancestor(focus, window.GetHandle()));
         });
 }
 
 bool KeysReach(wxWindow& window) {
     wxWindow* top = wxGetTopLevelParent(&window);
-    return top && (OnWayland() || gtk_window_has_toplevel_focus(GTK_WINDOW(top->GetHandle())));
+    return top && (OnWayland() || WindowHasKeyboard(GTK_WINDOW(top->GetHandle())));
 }
 
 bool AwaitKeysReach(wxWindow& window) {
@@ -180,8 +180,16 @@ std::string ButtonName(int button) {
     return button == wxMOUSE_BTN_RIGHT ? "right" : button == wxMOUSE_BTN_MIDDLE ? "middle" : "left";
 }
 
+wxEventType DoubleClickEvent(int button) {
+    return button == wxMOUSE_BTN_RIGHT    ? wxEVT_RIGHT_DCLICK
+           : button == wxMOUSE_BTN_MIDDLE ? wxEVT_MIDDLE_DCLICK
+                                          : wxEVT_LEFT_DCLICK;
+}
+
 bool SendButton(int button, bool down, bool up, long ups, const char* what) {
-    const EventWatch pressed(ButtonEvent(button, true)), released(ButtonEvent(button, false));
+    const EventWatch pressed(ButtonEvent(button, true)), released(ButtonEvent(button, false)),
+        // A press soon after a click at the same place comes as a double click only.
+        pressedTwice(DoubleClickEvent(button));
     wxUIActionSimulator sim;
     if (ups == 2)
         sim.MouseDblClick(button);
@@ -193,7 +201,7 @@ bool SendButton(int button, bool down, bool up, long ups, const char* what) {
         sim.MouseUp(button);
     const std::string name = "the " + ButtonName(button) + " button " + what;
     if (up) return released.Await(name, ups);
-    return pressed.Await(name);
+    return WaitUntil(name, [&] { return pressed.Seen() + pressedTwice.Seen() > 0; });
 }
 }  // namespace
 
