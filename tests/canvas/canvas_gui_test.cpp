@@ -35,13 +35,13 @@ struct CanvasTest : ::testing::Test {
     void SetUp() override {
         frame = new TheFrame(0, 0, 900, 700, args.argc(), args.argv());
         frame->Show();
-        PumpEvents(200);
+        AwaitShown(*frame);
         canvasCopyObserver = [this](const CanvasCopy& c) { copies.push_back(c); };
     }
     void TearDown() override {
         canvasCopyObserver = nullptr;
         frame->Destroy();
-        PumpEvents(50);
+        AwaitGone(frame);
     }
 
     // Opens a w × h graphic whose attribute differs from cell to cell, shown
@@ -54,17 +54,17 @@ struct CanvasTest : ::testing::Test {
         frame->pixelGrid = frame->charGrid = false;
         frame->RegisterGraphic(g, false);
         frame->ShowCurrentGraphic();
-        PumpEvents(200);
+        AwaitPaintsDone(*frame->canvas);
     }
     void ScrollTo(int x, int y) {
         copies.clear();
         frame->scroller->Scroll(x, y);
-        PumpEvents(200);
+        AwaitPaintsDone(*frame->canvas);
     }
     void Repaint() {
         copies.clear();
         frame->canvas->Refresh();
-        PumpEvents(200);
+        AwaitPaintsDone(*frame->canvas);
     }
     wxSize Client() const { return frame->scroller->GetClientSize(); }
 
@@ -202,7 +202,7 @@ TEST_F(CanvasTest, ActivationMakesTheNextScrollRedrawEverything) {
 
     frame->zoomIndex = 2;  // x3: the flag plays no part
     frame->ResizeCanvas();
-    PumpEvents(200);
+    AwaitPaintsDone(*frame->canvas);
     forceFullRedraw = 1;
     ScrollTo(30, 30);
     ASSERT_FALSE(copies.empty());

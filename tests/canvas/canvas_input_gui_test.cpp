@@ -33,43 +33,32 @@ protected:
         const int z = zoomTable[frame->zoomIndex];
         return frame->canvas->ClientToScreen(wxPoint(x * z + z / 2, y * z + z / 2));
     }
-    void MoveTo(int x, int y) {
-        sim.MouseMove(At(x, y));
-        PumpEvents(30);
-    }
+    void MoveTo(int x, int y) { MovePointer(At(x, y)); }
     void Click(int x, int y, int button = wxMOUSE_BTN_LEFT) {
         MoveTo(x, y);
-        sim.MouseClick(button);
-        PumpEvents(60);
+        ClickButton(button);
     }
     // Presses at the first point, moves through the others one pixel at a
     // time and releases at the last.
     void Drag(const std::vector<PixelPoint>& path, int button = wxMOUSE_BTN_LEFT) {
         MoveTo(path[0].x, path[0].y);
-        sim.MouseDown(button);
-        PumpEvents(60);
+        PressButton(button);
         for (size_t i = 1; i < path.size(); ++i) {
             PixelPoint p = path[i - 1];
             while (!(p == path[i])) {
                 p.x += (path[i].x > p.x) - (path[i].x < p.x);
                 p.y += (path[i].y > p.y) - (path[i].y < p.y);
-                sim.MouseMove(At(p.x, p.y));
-                PumpEvents(10);
+                MovePointer(At(p.x, p.y));
             }
-            PumpEvents(60);
         }
-        sim.MouseUp(button);
-        PumpEvents(60);
+        ReleaseButton(button);
         MoveTo(path.back().x, path.back().y);  // an event without buttons ends the stroke
     }
-    void Key(int keycode, int modifiers = wxMOD_NONE) {
-        sim.Char(keycode, modifiers);
-        PumpEvents(100);
-    }
+    void Key(int keycode, int modifiers = wxMOD_NONE) { TypeKey(keycode, modifiers); }
     void Command(int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->ProcessWindowEvent(event);
-        PumpEvents(50);
+        DispatchPending();
     }
     wxString Status(int field) const { return frame->GetStatusBar()->GetStatusText(field); }
     CellPlane& Plane() const { return *frame->currentPlane; }
@@ -77,16 +66,13 @@ protected:
     // The visible canvas on the screen shows the current plane (normal or
     // mask view; grids are off).
     ::testing::AssertionResult ScreenShowsThePlane() const { return ScreenShowsCanvas(*frame); }
-
-    wxUIActionSimulator sim;
 };
 
 TEST_F(CanvasInput, PointerMotionShowsTheReadoutAndTheModeHelp) {
     TheFrame& f = Open("Cursor_Mode=0;\n", 32, 24);
     Plane().Cell(0, 0)[CellAttributeOffset] = 0xC5;
     f.heldButton = LeftHeld;
-    sim.MouseMove(f.canvas->ClientToScreen(wxPoint(17, 9)));
-    PumpEvents(80);
+    MovePointer(f.canvas->ClientToScreen(wxPoint(17, 9)));
     EXPECT_EQ(Status(1), "P:(2, 1) - C:(0, 0) - Attr: 197 (I:5 P:0 B:1 F:1)");
     EXPECT_EQ(Status(0), "Set Pixel/Reset Pixel");
     EXPECT_EQ(f.heldButton, NoHeldButton);
@@ -331,13 +317,11 @@ TEST_F(CanvasInput, PositionsOutsideThePlaneNeverReachIt) {
 TEST_F(CanvasInput, ADoubleClickActsTwice) {
     TheFrame& f = Open("Cursor_Mode=1;\n", 32, 24);
     MoveTo(6, 6);
-    sim.MouseDblClick();
-    PumpEvents(100);
+    DoubleClickButton(wxMOUSE_BTN_LEFT);
     EXPECT_FALSE(Plane().Pixel(6, 6));
     EXPECT_EQ(f.undoCount, 2);
     MoveTo(6, 6);
-    sim.MouseDblClick(wxMOUSE_BTN_RIGHT);
-    PumpEvents(100);
+    DoubleClickButton(wxMOUSE_BTN_RIGHT);
     EXPECT_EQ(f.selectionState, ClosedSelectionState);
     EXPECT_EQ((PlaneRect{f.selX0, f.selY0, f.selX1, f.selY1}), (PlaneRect{6, 6, 7, 7}));
 }

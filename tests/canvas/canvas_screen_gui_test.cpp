@@ -39,13 +39,15 @@ protected:
         FrameArgs args(dir.Path(), files);
         frame = new TheFrame(0, 0, 900, 700, args.argc(), args.argv());
         frame->Show();
-        PumpEvents(300);
+        AwaitShown(*frame);
         PrepareScreenReading(*frame);
         return *frame;
     }
     void TearDown() override {
-        if (frame) frame->Destroy();
-        PumpEvents(50);
+        if (frame) {
+            frame->Destroy();
+            AwaitGone(frame);
+        }
     }
 };
 
@@ -59,8 +61,8 @@ TEST_F(CanvasOnScreen, AGraphicOpenedFromTheCommandLineShows) {
         ASSERT_EQ(f.zoomIndex, std::stoi(zoom));
         EXPECT_TRUE(ScreenShowsCanvas(f));
         f.Destroy();
+        AwaitGone(&f);
         frame = nullptr;
-        PumpEvents(100);
     }
 }
 

@@ -57,24 +57,23 @@ protected:
         frame = new TheFrame(0, 0, 900, 700, args.argc(), args.argv());
         frame->Show();
         frame->Raise();
-        PumpEvents(300);
+        AwaitShown(*frame);
         PrepareScreenReading(*frame);
         frame->RegisterGraphic(graphic, false);
         frame->ShowCurrentGraphic();
         realInput = !OnWayland();
-        if (realInput) {
-            sim.MouseMove(frame->canvas->ClientToScreen(wxPoint(1, 1)));
-            PumpEvents(100);
-        }
+        if (realInput) MovePointer(frame->canvas->ClientToScreen(wxPoint(1, 1)));
         frame->canvas->SetFocus();
-        PumpEvents(200);
+        AwaitFocus(*frame->canvas);
         return *frame;
     }
     // Closes the window, for the next case to open its own.
     void Close() {
-        if (frame) frame->Destroy();
+        if (frame) {
+            frame->Destroy();
+            AwaitGone(frame);
+        }
         frame = nullptr;
-        PumpEvents(100);
     }
     void TearDown() override { Close(); }
 
@@ -95,10 +94,9 @@ protected:
     }
     void MoveTo(int x, int y, int held = wxMOUSE_BTN_NONE) {
         if (realInput)
-            sim.MouseMove(frame->canvas->ClientToScreen(CanvasPoint(x, y)));
+            MovePointer(frame->canvas->ClientToScreen(CanvasPoint(x, y)));
         else
             SendMouse(wxEVT_MOTION, x, y, held);
-        PumpEvents(10);
     }
     // Presses at the first point, moves through the others one pixel at a
     // time, releases at the last and moves there without a button, which
@@ -106,11 +104,10 @@ protected:
     void Drag(const std::vector<PixelPoint>& path, int button = wxMOUSE_BTN_LEFT) {
         MoveTo(path[0].x, path[0].y);
         if (realInput)
-            sim.MouseDown(button);
+            PressButton(button);
         else
             SendMouse(button == wxMOUSE_BTN_LEFT ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN, path[0].x, path[0].y,
                       button);
-        PumpEvents(60);
         PixelPoint p = path[0];
         for (const PixelPoint& to : path) {
             while (p.x != to.x || p.y != to.y) {
@@ -119,10 +116,8 @@ protected:
                 MoveTo(p.x, p.y, button);
             }
         }
-        if (realInput) sim.MouseUp(button);
-        PumpEvents(60);
+        if (realInput) ReleaseButton(button);
         MoveTo(p.x, p.y);
-        PumpEvents(50);
     }
     void Click(int x, int y, int button = wxMOUSE_BTN_LEFT) { Drag({{x, y}}, button); }
 
@@ -130,7 +125,7 @@ protected:
     // key-down event under Wayland (rawKey: the character GTK reports typed).
     void CanvasKey(int keycode, int modifiers, int rawKey) {
         if (realInput) {
-            sim.Char(keycode, modifiers);
+            TypeKey(keycode, modifiers);
         } else {
             wxKeyEvent e(wxEVT_KEY_DOWN);
             e.m_keyCode = keycode;
@@ -138,7 +133,7 @@ protected:
             e.SetEventObject(frame->canvas);
             frame->canvas->GetEventHandler()->ProcessEvent(e);
         }
-        PumpEvents(150);
+        DispatchPending();
     }
     // '+' is Shift and '=' on the display's US keyboard.
     void ZoomKey(bool in) {
@@ -151,7 +146,7 @@ protected:
     void MenuCommand(int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->ProcessWindowEvent(event);
-        PumpEvents(150);
+        DispatchPending();
     }
     // A menu command: its accelerator pressed over the canvas under X11,
     // the menu event under Wayland and for key 0 (no accelerator).
@@ -160,8 +155,7 @@ protected:
             MenuCommand(id);
             return;
         }
-        sim.Char(key, modifiers);
-        PumpEvents(150);
+        TypeKey(key, modifiers);
     }
 
     // The colour on the screen at the top-left corner of plane pixel (x, y),
@@ -185,7 +179,6 @@ protected:
     TempDir dir;
     TheFrame* frame = nullptr;
     bool realInput = false;
-    wxUIActionSimulator sim;
 };
 
 // Which colour a pixel of the normal picture has, from its attribute alone.
@@ -552,7 +545,7 @@ TEST_F(EditsOnScreen, EditsInAScrolledViewShow) {
         ASSERT_GT(sx, 1);
         ASSERT_GT(sy, 1);
         f.scroller->Scroll(sx, sy);
-        PumpEvents(200);
+        AwaitPaintsDone(*f.canvas);
         ASSERT_TRUE(ScreenShowsCanvas(f));
         const CanvasScreen screen(f);
         ASSERT_TRUE(screen.Ok()) << screen.Error();

@@ -3,6 +3,7 @@
 // position must finish the line; a drag over the frame's background, which
 // GTK sends to the canvas, ends the stroke.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
@@ -15,12 +16,6 @@
 #include "frame/frame_fixture.h"
 #include "graphic/render.h"
 #include "support/canvas_screen.h"
-
-// Last: the X headers define names such as None and Bool.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 
 namespace {
 
@@ -148,36 +143,22 @@ protected:
         return !look.covered;
     }
 
-    // The pointer moved as a device moves it (the simulator waits for each
-    // motion to arrive, which makes long paths slow).
-    static void MovePointer(const wxPoint& p) {
-        Display* display = gdk_x11_get_default_xdisplay();
-        XTestFakeMotionEvent(display, -1, p.x, p.y, CurrentTime);
-        XFlush(display);
-    }
-
     // A press at the first point, the pointer moved through the others a
-    // few screen pixels at a time with a pause at each, and a release at
-    // the last.
+    // few screen pixels at a time, each step handed to the program before
+    // the next, and a release at the last.
     void Drag(const std::vector<wxPoint>& path) {
-        sim.MouseMove(path[0]);
-        PumpEvents(40);
-        sim.MouseDown();
-        PumpEvents(60);
+        MovePointer(path[0]);
+        PressButton(wxMOUSE_BTN_LEFT);
         wxPoint p = path[0];
         for (size_t i = 1; i < path.size(); ++i) {
             while (p != path[i]) {
                 p.x += std::clamp(path[i].x - p.x, -3, 3);
                 p.y += std::clamp(path[i].y - p.y, -3, 3);
                 MovePointer(p);
-                PumpEvents(5);
             }
-            PumpEvents(60);
         }
-        sim.MouseUp();
-        PumpEvents(60);
-        sim.MouseMove(path.back() + wxPoint(1, 0));  // an event without buttons
-        PumpEvents(60);
+        ReleaseButton(wxMOUSE_BTN_LEFT);
+        MovePointer(path.back() + wxPoint(1, 0));  // an event without buttons
     }
 
     std::set<std::pair<int, int>> InkPixels() const {
@@ -187,8 +168,6 @@ protected:
                 if (frame->currentPlane->Pixel(x, y)) ink.emplace(x, y);
         return ink;
     }
-
-    wxUIActionSimulator sim;
 };
 
 // Row 5 from x 3 to 0 and row 9 from 0 to 3: the drag leaves the canvas on

@@ -484,15 +484,21 @@ TEST_F(PictureDecoder, PicturesStillDecodeWhenTheServerIsGone) {
     const pid_t server = PictureDecoderServerPid();
     ASSERT_GT(server, 0);
 
-    std::thread crashLater([server] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        kill(server, SIGKILL);
+    // The server is killed once the decode of the slow file is waited for.
+    static pid_t toKill;
+    static Clock::time_point killedAt;
+    toKill = server;
+    SetPictureWaitHandler([](PictureWait step) {
+        if (step != PictureWait::Begin || toKill == 0) return;
+        kill(toKill, SIGKILL);
+        toKill = 0;
+        killedAt = Clock::now();
     });
     // The slow file still fails, at its own limit under the new server.
-    const auto start = Clock::now();
     EXPECT_FALSE(Decode(slow, picture));
-    crashLater.join();
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1800));
+    SetPictureWaitHandler(nullptr);
+    ASSERT_EQ(toKill, 0) << "the decode was never waited for";
+    EXPECT_GE(Clock::now() - killedAt, std::chrono::milliseconds(1500));
     EXPECT_NE(PictureDecoderServerPid(), server);
     EXPECT_TRUE(Decode(good, picture));
 }

@@ -151,7 +151,7 @@ TEST_F(ColourButtons, RowsHoldLabelsAndButtonsInOrder) {
 TEST_F(ColourButtons, ScreenShowsTheMarkedPictureAtFullStrength) {
     TheFrame& f = Start("\nInk=2;\nBright=1;\n");
     f.Show();
-    PumpEvents(400);
+    AwaitShown(f);
     auto shows = [](wxBitmapButton* button, const char* bitmap) {
         return ContainsPicture(ScreenShot(button->GetScreenRect()), ResourceBitmap(bitmap).ConvertToImage());
     };
@@ -167,7 +167,7 @@ TEST_F(ColourButtons, ScreenShowsTheMarkedPictureAtFullStrength) {
 
     // The mark moves with a choice.
     f.SelectInk(5);
-    PumpEvents(300);
+    AwaitPaintsDone(f);
     EXPECT_TRUE(shows(f.inkButtons[2], "color2"));
     EXPECT_TRUE(shows(f.inkButtons[5], "color5d"));
 }
@@ -191,8 +191,7 @@ TEST_F(ColourButtons, AClickLeavesTheKeyboardWithTheCanvasAndTabStillReachesTheB
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.button->GetId());
         const wxRect box = click.button->GetScreenRect();
-        sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
-        PumpEvents(50);
+        MovePointer(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
         sim.MouseClick();
         EXPECT_TRUE(PumpUntil(click.chosen, 2000)) << "the click chose nothing";
         EXPECT_EQ(wxWindow::FindFocus(), f.canvas) << "the button took the keyboard";
@@ -203,8 +202,7 @@ TEST_F(ColourButtons, AClickLeavesTheKeyboardWithTheCanvasAndTabStillReachesTheB
     // The colour button that Tab brings the keyboard to, if any.
     auto tabToAButton = [&]() -> std::pair<wxBitmapButton* const*, int> {
         for (int presses = 0; presses < 60; ++presses) {
-            sim.Char(WXK_TAB);
-            PumpEvents(40);
+            TypeKey(WXK_TAB);
             for (wxBitmapButton* const* group : {f.inkButtons, f.paperButtons})
                 for (int i = 0; i < ColourChoices; ++i)
                     if (wxWindow::FindFocus() == group[i] && group[i]->IsEnabled()) return {group, i};

@@ -212,7 +212,7 @@ TEST_F(DecodeHold, TheWindowLooksTheSameAndNoInputActsUntilTheDecodeIsOver) {
     };
     wxTEST_DIALOG(Command(IdImportImage), AnswerFileDialog(nullptr, slow));
     onTick = nullptr;
-    PumpEvents(300);
+    AwaitEventsHandled(f);
 
     EXPECT_GT(shots, 0);
     EXPECT_EQ(changedShots, 0) << "the colour rows changed in " << changedShots << " of " << shots

@@ -43,7 +43,8 @@ protected:
             dialog->SetPath(wxString::FromUTF8(path_));
             if (filterIndex_ >= 0) dialog->SetFilterIndex(filterIndex_);
             // GTK's chooser takes the path asynchronously.
-            PumpEvents(300);
+            WaitUntil("the file dialog holding " + path_,
+                      [&] { return dialog->GetPath().utf8_string() == path_; });
         }
         return result_;
     }

@@ -9,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <optional>
 
 #include "edit/effects.h"
 #include "edit/moves.h"
@@ -16,6 +17,7 @@
 #include "frame/command_ids.h"
 #include "frame/frame_fixture.h"
 #include "graphic/render.h"
+#include "support/modal_watch.h"
 #include "support/random_fill.h"
 
 namespace {
@@ -213,8 +215,7 @@ TEST_F(Effects, KeysOverTheFocusedCanvasRunTheEffects) {
         SCOPED_TRACE(char(k.key));
         const std::vector<uint8_t> expected = Expected(f, k.edit);
         ASSERT_NE(expected, f.currentPlane->cells);
-        sim.Char(k.key);
-        PumpEvents(100);
+        TypeKey(k.key);
         EXPECT_EQ(f.currentPlane->cells, expected);
     }
 }
@@ -311,8 +312,8 @@ TEST_F(Effects, PixelsOnlyFromTheDialogLeavesAttributesToInvert) {
 }
 
 // Once the first modal dialog has the keyboard focus, from inside its event
-// loop: calls look on it, then presses the keys one at a time, a timer tick
-// apart so that each reaches the dialog before the next (the pointer is
+// loop: calls look on it, then presses the keys one at a time, each once
+// the one before has reached the dialog (the pointer is
 // moved onto the dialog first: without a window manager the keys go where
 // the pointer is). A dialog that never
 // takes the focus is cancelled.
@@ -320,11 +321,18 @@ class TypeIntoDialog : public wxTimer {
 public:
     TypeIntoDialog(std::function<void(wxDialog&)> look, std::vector<int> keys)
         : look_(std::move(look)), keys_(std::move(keys)) {
-        Start(100);
+        Start(20);
     }
 
     void Notify() override {
-        if (seen_) {
+        if (dialog_) {
+            if (!dialog_->IsModal()) {
+                Stop();  // cancelled
+                return;
+            }
+            // The first key once the keys reach the dialog, each other once
+            // the one before has been released there.
+            if (next_ == 0 ? !KeysReach(*dialog_) : released_->Seen() < long(next_)) return;
             if (next_ < keys_.size())
                 wxUIActionSimulator().Char(keys_[next_++]);
             else
@@ -336,10 +344,11 @@ public:
             if (!dialog || !dialog->IsModal()) continue;
             wxWindow* focus = wxWindow::FindFocus();
             if (focus && wxGetTopLevelParent(focus) == dialog) {
-                seen_ = true;
+                dialog_ = dialog;
+                released_.emplace(wxEVT_KEY_UP);
                 look_(*dialog);
                 wxUIActionSimulator().MouseMove(dialog->GetScreenRect().GetPosition() + wxPoint(3, 3));
-            } else if (++waited_ > 50) {
+            } else if (++waited_ > 250) {
                 Stop();
                 ADD_FAILURE() << "the dialog never took the focus";
                 dialog->EndModal(wxID_CANCEL);
@@ -352,7 +361,8 @@ private:
     std::function<void(wxDialog&)> look_;
     std::vector<int> keys_;
     size_t next_ = 0;
-    bool seen_ = false;
+    wxDialog* dialog_ = nullptr;
+    std::optional<EventWatch> released_;
     int waited_ = 0;
 };
 
@@ -363,11 +373,12 @@ TEST_F(Effects, AltEOpensTheDialogWhereverTheFocusIs) {
         FocusCanvas(f);
         if (focusOn == 1) f.paperButtons[2]->SetFocus();
         if (focusOn == 2) f.toolBar->SetFocus();
-        PumpEvents(100);
+        if (focusOn == 1) AwaitFocus(*f.paperButtons[2]);
+        if (focusOn == 2) AwaitEventsHandled(f);  // the tool bar takes no focus of its own in GTK
         bool opened = false;
         TypeIntoDialog answer([&](wxDialog&) { opened = true; }, {WXK_ESCAPE});
         wxUIActionSimulator().Char('E', wxMOD_ALT);
-        PumpEvents(1000);
+        WaitUntil("the effects dialog opened and closed", [&] { return opened && !OpenModalDialog(); });
         EXPECT_TRUE(opened);
         DestroyFrame();
     }
@@ -410,7 +421,7 @@ TEST_F(Effects, AltEOpensTheDialogWhichWorksFromTheKeyboard) {
             c.keys);
         wxUIActionSimulator sim;
         sim.Char('E', wxMOD_ALT);
-        PumpEvents(2000);
+        WaitUntil("the effects dialog opened and closed", [&] { return opened && !OpenModalDialog(); });
         EXPECT_TRUE(opened);
         EXPECT_TRUE(SameOptions(OptionsOf(f), c.expected))
             << "target " << f.effectsTarget << " shift " << f.effectsShift << " char " << f.effectsByChar;

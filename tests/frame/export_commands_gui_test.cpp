@@ -1,6 +1,7 @@
 // Export Image, Export Data and Binary Import through their dialogs: the
 // files they write are the file layer's own, and the peers take them.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
@@ -19,6 +20,7 @@
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
 #include "graphic/palette.h"
+#include "support/modal_watch.h"
 #include "support/random_fill.h"
 #include "support/test_graphic.h"
 
@@ -274,14 +276,19 @@ TEST_F(ExportCommands, KeysOpenTheRealFileChooser) {
     FocusCanvas(f);
     const std::string typed = dir.File("typed");
     auto typePath = [typed](wxDialog& d) {
-        // The first chooser of a process takes a while to come up.
-        PumpEvents(1500);
+        // The first chooser of a process takes a while to come up; the
+        // pointer is moved onto it, as the keys go where the pointer is.
+        EXPECT_TRUE(AwaitKeyboard(d, WaitLimitMs)) << "the file chooser never took the keyboard";
         wxUIActionSimulator sim;
-        sim.MouseMove(d.GetScreenRect().GetPosition() + wxPoint(d.GetSize().x / 2, 8));
-        PumpEvents(100);
         sim.Char('A', wxMOD_CONTROL);
         sim.Text(typed.c_str());
-        PumpEvents(200);
+        auto* chooser = reinterpret_cast<GtkFileChooser*>(d.GetHandle());
+        WaitUntil("the chooser's name field holding " + typed, [&] {
+            gchar* name = gtk_file_chooser_get_current_name(chooser);
+            const bool typedIn = name && typed == name;
+            g_free(name);
+            return typedIn;
+        });
         sim.Char(WXK_RETURN);
         // GTK closes the chooser once it has looked at the folder; if it
         // never does, the dialog is cancelled so that the test goes on.
@@ -300,14 +307,16 @@ TEST_F(ExportCommands, KeysOpenTheRealFileChooser) {
         ModalAnswer answer({typePath});
         wxUIActionSimulator sim;
         sim.Char('D');
-        PumpEvents(300);
+        WaitUntil("the chooser of D shown and closed",
+                  [&] { return answer.shown == 1 && !OpenModalDialog(); });
     }
     EXPECT_EQ(dir.Read("typed.c"), LayerExport(f, "ref.c"));
     {
         ModalAnswer answer({typePath});
         wxUIActionSimulator sim;
         sim.Char('E');
-        PumpEvents(300);
+        WaitUntil("the chooser of E shown and closed",
+                  [&] { return answer.shown == 1 && !OpenModalDialog(); });
     }
     EXPECT_TRUE(wxImage(wxString::FromUTF8(dir.File("typed.png")), wxBITMAP_TYPE_PNG).IsOk());
 }

@@ -49,7 +49,7 @@ protected:
         timer.Stop();
         EXPECT_TRUE(PumpUntil([] { return OpenModalDialog() == nullptr; }, 5000))
             << "the dialog stayed open 5 s after its answer";
-        PumpEvents(100);
+        AwaitEventsHandled(*frame);
     }
 
     static void TypeLine(wxUIActionSimulator& sim, const std::string& text) {
@@ -115,19 +115,23 @@ TEST_F(KeyboardDialogs, SaveOverAnExistingFileAsksFirst) {
     TheFrame& f = Start("\n");
     f.AddGraphic(new Graphic(8, 8, false, 1), false);
     FocusCanvas(f);
-    // The question and the chooser run loops of their own; the Escapes
-    // come from a timer there.
-    wxTimer escape;
+    // The question and the chooser run loops of their own; the Escapes are
+    // typed from there, into the question once it is up, then into the
+    // chooser once the question has gone.
     int escapes = 0;
-    escape.Bind(wxEVT_TIMER, [&escapes](wxTimerEvent&) {
-        if (escapes++ < 2) wxUIActionSimulator().Char(WXK_ESCAPE);
-    });
-    PressThenAnswer('S', wxMOD_NONE, [&](wxUIActionSimulator& sim) {
-        escape.Start(1000);
-        TypeLine(sim, dir.File("old.brx"));
-    });
-    PumpEvents(2500);
-    escape.Stop();
+    auto escape = [&escapes](wxUIActionSimulator& sim) {
+        ++escapes;
+        sim.Char(WXK_ESCAPE);
+    };
+    KeysWhenUp question(ToolkitQuestion, escape);
+    KeysWhenUp chooser(
+        [&question]() -> GtkWindow* {
+            wxDialog* dialog = OpenModalDialog();
+            if (!question.Typed() || ToolkitQuestion() || !dialog) return nullptr;
+            return reinterpret_cast<GtkWindow*>(dialog->GetHandle());
+        },
+        escape);
+    PressThenAnswer('S', wxMOD_NONE, [&](wxUIActionSimulator& sim) { TypeLine(sim, dir.File("old.brx")); });
     EXPECT_GE(escapes, 2);
     EXPECT_EQ(dir.ReadText("old.brx"), "old contents");
     EXPECT_EQ(f.GetTitle(), "NEW01");

@@ -28,7 +28,7 @@ TEST(FirstStart, TheSettingsFileBesideTheBuiltProgramIsRead) {
     auto* frame = new TheFrame(-1, -1, -1, -1, args.argc(), args.argv());
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Brixelo_QX");
     frame->Destroy();
-    PumpEvents(50);
+    AwaitGone(frame);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ protected:
 // Enter, or Escape when number is -1; checks the prompt and caption.
 ModalAnswer::Action TypeNumber(int number, const char* caption, const char* prompt) {
     return [=](wxDialog& d) {
-        PumpEvents(200);
+        AwaitShown(d);
         EXPECT_EQ(d.GetTitle(), caption);
         bool promptShown = false;
         for (wxWindow* w : d.GetChildren())
@@ -72,19 +72,17 @@ ModalAnswer::Action TypeNumber(int number, const char* caption, const char* prom
         wxUIActionSimulator sim;
         // Without a window manager the keys go to the window under the pointer.
         const wxRect box = d.GetScreenRect();
-        sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
-        PumpEvents(100);
+        MovePointer(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
         if (number == -1) {
             sim.Char(WXK_ESCAPE);
         } else {
             spin->SetFocus();
-            PumpEvents(50);
-            sim.Char('A', wxMOD_CONTROL);
-            sim.Text(std::to_string(number).c_str());
-            PumpEvents(50);
+            AwaitFocus(*spin);
+            TypeKey('A', wxMOD_CONTROL);
+            for (char digit : std::to_string(number)) TypeKey(digit);
             sim.Char(WXK_RETURN);
         }
-        for (int i = 0; i < 10 && d.IsModal(); ++i) PumpEvents(100);
+        WaitUntil("the dialog closed by its key", [&] { return !d.IsModal(); });
         if (d.IsModal()) {
             ADD_FAILURE() << "the key did not close the dialog";
             d.EndModal(wxID_CANCEL);
@@ -366,29 +364,22 @@ TEST_F(FrameCommands, KeysOverTheCanvasRunTheFrameCommands) {
     TheFrame& f = Open("\n", 16, 16, false, 1);
     FocusCanvas(f);
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
-    wxUIActionSimulator sim;
-    sim.Char('N');
-    PumpEvents(100);
+    TypeKey('N');
     EXPECT_EQ(f.frameCount, 2);
     EXPECT_EQ(f.currentFrameNumber, 2);
-    sim.Char('P');
-    PumpEvents(100);
+    TypeKey('P');
     EXPECT_EQ(f.frameCount, 3);
     EXPECT_EQ(f.currentFrameNumber, 2);
-    sim.Char(WXK_LEFT);
-    PumpEvents(100);
+    TypeKey(WXK_LEFT);
     EXPECT_EQ(f.currentFrameNumber, 1);
-    sim.Char(WXK_LEFT);
-    PumpEvents(100);
+    TypeKey(WXK_LEFT);
     EXPECT_EQ(f.currentFrameNumber, 3);
-    sim.Char(WXK_RIGHT);
-    PumpEvents(100);
+    TypeKey(WXK_RIGHT);
     EXPECT_EQ(f.currentFrameNumber, 1);
     EXPECT_EQ(f.GetTitle(), "ship - [1/3]");
 
     for (int expected : {1, 0, 1}) {
-        sim.Char('M', wxMOD_CONTROL);
-        PumpEvents(100);
+        TypeKey('M', wxMOD_CONTROL);
         EXPECT_EQ(f.useMask, expected);
         EXPECT_EQ(f.maskMenu->IsChecked(IdUseMask), expected == 1);
     }

@@ -31,12 +31,10 @@ protected:
     void FocusCanvas(TheFrame& f) {
         f.Show();
         f.Raise();
-        PumpEvents(300);
-        wxUIActionSimulator sim;
-        sim.MouseMove(f.scroller->GetScreenRect().GetPosition() + wxPoint(50, 50));
-        PumpEvents(100);
+        AwaitShown(f);
+        MovePointer(f.scroller->GetScreenRect().GetPosition() + wxPoint(50, 50));
         f.canvas->SetFocus();
-        PumpEvents(200);
+        AwaitFocus(*f.canvas);
     }
 
     // A menu command as the window receives it from its menu bar.
@@ -49,8 +47,10 @@ protected:
 
     // Lets the window go, for a test that starts another one.
     void DestroyFrame() {
-        if (frame) frame->Destroy();
-        PumpEvents(50);
+        if (frame) {
+            frame->Destroy();
+            AwaitGone(frame);
+        }
         frame = nullptr;
     }
 

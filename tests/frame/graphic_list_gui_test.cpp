@@ -164,7 +164,7 @@ TEST_F(GraphicList, ClosingTheLastGraphicLeavesAnEmptyWindow) {
             Command(id);
     }
     f.Refresh();
-    PumpEvents(50);
+    DispatchPending();
     EXPECT_EQ(f.graphicCount, 0);
 
     // A graphic opened afterwards shows no leftover highlight.

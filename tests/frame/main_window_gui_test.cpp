@@ -132,12 +132,11 @@ TEST_F(MainWindow, LaidOutAroundTheCanvasAreaWithinTheSizeLimits) {
     }
 
     f.Show();
-    f.SetSize(100, 100);
-    PumpEvents(100);
+    AwaitShown(f);
+    AwaitConfigured(f, [&] { f.SetSize(100, 100); });
     EXPECT_GE(f.GetSize().x, 470);
     EXPECT_GE(f.GetSize().y, 260);
-    f.SetSize(5000, 3000);
-    PumpEvents(100);
+    AwaitConfigured(f, [&] { f.SetSize(5000, 3000); });
     EXPECT_LE(f.GetSize().x, 4096);
     EXPECT_LE(f.GetSize().y, 2048);
 }

@@ -271,14 +271,12 @@ TEST_F(Menus, LabelAcceleratorsWorkOverTheFocusedCanvas) {
     f.Bind(
         wxEVT_MENU, [&received](wxCommandEvent& e) { received.push_back(e.GetId()); }, 2001, 2080);
     FocusCanvas(f);
-    wxUIActionSimulator sim;
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
 
     for (const Key& k : keys) {
         SCOPED_TRACE(testing::Message() << "key " << k.keycode << " modifiers " << k.modifiers);
         received.clear();
-        sim.Char(k.keycode, k.modifiers);
-        PumpEvents(100);
+        TypeKey(k.keycode, k.modifiers);
         EXPECT_EQ(received, std::vector<int>{k.id});
     }
 }
@@ -333,7 +331,7 @@ void CollectMenuIds(const wxMenu& menu, std::vector<UsedId>& ids) {
 TEST_F(Menus, EveryIdInUseIsInTheCheckedList) {
     TheFrame& f = Start("\n");
     f.Show();
-    PumpEvents(200);
+    AwaitShown(f);
     std::vector<UsedId> ids;
     auto collect = [&ids](const char* dialog, int answer) {
         return [&ids, dialog, answer](wxDialog& d) {

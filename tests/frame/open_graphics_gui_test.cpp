@@ -173,13 +173,11 @@ TEST_F(OpenGraphics, EntryAcceleratorsReachTheFrameOverTheCanvas) {
         wxEVT_MENU, [&received](wxCommandEvent& e) { received.push_back(e.GetId()); }, IdFirstGraphicEntry,
         IdFirstGraphicEntry + MaxOpenGraphics - 1);
     FocusCanvas(f);
-    wxUIActionSimulator sim;
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
     for (int key : {WXK_F1, WXK_F2, WXK_F10, WXK_F12}) {
         SCOPED_TRACE(key - WXK_F1 + 1);
         received.clear();
-        sim.Char(key, wxMOD_CONTROL);
-        PumpEvents(100);
+        TypeKey(key, wxMOD_CONTROL);
         EXPECT_EQ(received, std::vector<int>{IdFirstGraphicEntry + key - WXK_F1});
     }
 }
@@ -194,7 +192,7 @@ TEST_F(OpenGraphics, EveryCanvasResizeHoldsPaintsOffUntilItEnds) {
         e.Skip();
     });
     f.Show();
-    PumpEvents(100);
+    AwaitShown(f);
     struct Step {
         const char* what;
         std::function<void()> run;

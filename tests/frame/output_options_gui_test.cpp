@@ -14,6 +14,7 @@
 #include "frame/frame_fixture.h"
 #include "frame/modal_answer.h"
 #include "frame/output_options_dialog.h"
+#include "support/modal_watch.h"
 
 namespace {
 
@@ -34,22 +35,24 @@ protected:
 
     // Without a window manager the keys go to the window under the pointer.
     static void PointInto(wxDialog& d) {
-        PumpEvents(200);
-        wxUIActionSimulator sim;
-        sim.MouseMove(d.GetScreenRect().GetPosition() + wxPoint(2, 2));
-        PumpEvents(100);
+        AwaitShown(d);
+        MovePointer(d.GetScreenRect().GetPosition() + wxPoint(2, 2));
+        AwaitKeysReach(d);
     }
     static void Click(wxWindow* button) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(4, 4));
-        PumpEvents(50);
-        sim.MouseClick();
-        PumpEvents(100);
+        MovePointer(button->GetScreenRect().GetPosition() + wxPoint(4, 4));
+        ClickButton(wxMOUSE_BTN_LEFT);
     }
+    // A key that may close the dialog, whose release then reaches none of
+    // the program's windows.
     static void Press(int key) {
+        const EventWatch released(wxEVT_KEY_UP);
         wxUIActionSimulator sim;
         sim.Char(key);
-        PumpEvents(200);
+        WaitUntil("the key " + std::to_string(key) + " handled", [&] {
+            wxDialog* open = OpenModalDialog();
+            return released.Seen() > 0 || !open || !open->IsModal();
+        });
     }
     template <class T>
     static T* Control(wxDialog& d, int id) {
@@ -250,7 +253,7 @@ TEST_F(OutputOptionsDialog, AltOOverTheCanvasOpensTheDialog) {
     }});
     wxUIActionSimulator sim;
     sim.Char('O', wxMOD_ALT);
-    PumpEvents(300);
+    WaitUntil("the dialog shown and closed", [&] { return answer.shown == 1 && !OpenModalDialog(); });
 }
 
 TEST_F(OutputOptionsDialog, AssemblerItemsKeepOneCheckMarkAndShowTheirStatus) {

@@ -46,7 +46,7 @@ protected:
         wxStatusBar* bar = frame->GetStatusBar();
         bar->Refresh();
         bar->Update();
-        PumpEvents(150);
+        AwaitPaintsDone(*bar);
         wxRect field = FieldRect(1);
         field.SetPosition(bar->ClientToScreen(field.GetPosition()));
         const wxImage shot = ScreenShot(field);
@@ -66,7 +66,7 @@ TEST_F(StatusReadout, TheWidestReadoutShowsWholeAndTheFieldsStayEqualWhereItFits
     const bool largeText = std::getenv("GDK_DPI_SCALE") != nullptr;
     TheFrame& f = Start("\n");
     f.Show();
-    PumpEvents(300);
+    AwaitShown(f);
     wxStatusBar* bar = f.GetStatusBar();
     const wxString widest = WidestByMeasure(*bar);
     const int extent = bar->GetTextExtent(widest).x;
@@ -82,7 +82,7 @@ TEST_F(StatusReadout, TheWidestReadoutShowsWholeAndTheFieldsStayEqualWhereItFits
         SCOPED_TRACE(testing::Message() << "window width " << c.width << ", text " << extent << " wide");
         f.SetSize(c.width, f.GetSize().y);
         ASSERT_TRUE(PumpUntil([&] { return bar->GetClientSize().x == f.GetClientSize().x; }, 2000));
-        PumpEvents(200);
+        AwaitPaintsDone(f);
         const wxRect first = FieldRect(0), second = FieldRect(1);
         // A glyph's side bearings may stay blank at either end of the text.
         const int whole = extent - 4;

@@ -55,7 +55,7 @@ protected:
 TEST_F(ToolOverflow, HiddenToolsAreNamedShownAndRun) {
     TheFrame& f = Start("\n");
     f.Show();
-    PumpEvents(400);
+    AwaitShown(f);
     WindowManager::RequestSize(f, 470, 300);
 
     std::vector<int> ran;

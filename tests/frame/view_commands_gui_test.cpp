@@ -25,11 +25,11 @@ protected:
     // Counts copies to the canvas while running what.
     template <class F>
     int Copies(F what) {
-        PumpEvents(50);  // paints still due from before
+        AwaitPaintsDone(*frame->canvas);  // paints still due from before
         int n = 0;
         canvasCopyObserver = [&n](const CanvasCopy&) { ++n; };
         what();
-        PumpEvents(50);
+        AwaitPaintsDone(*frame->canvas);
         canvasCopyObserver = nullptr;
         return n;
     }
@@ -48,7 +48,7 @@ protected:
 TEST_F(ViewCommands, ZoomItemsToolsAndStepsKeepOneCheckAndTheToolStates) {
     TheFrame& f = Open(32, 24, 0);
     f.Show();
-    PumpEvents(100);
+    AwaitShown(f);
     // Start-up leaves both tools enabled until the zoom first changes.
     EXPECT_TRUE(f.toolBar->GetToolEnabled(IdZoomOut));
     EXPECT_TRUE(f.toolBar->GetToolEnabled(IdZoomIn));
@@ -84,9 +84,9 @@ TEST_F(ViewCommands, ZoomKeepsShowingTheSamePartOfThePlane) {
         SCOPED_TRACE(testing::Message() << c.fromIndex << " to " << c.toIndex);
         TheFrame& f = Open(256, 192, c.fromIndex);
         f.Show();
-        PumpEvents(100);
+        AwaitShown(f);
         f.scroller->Scroll(c.viewX, c.viewY);
-        PumpEvents(50);
+        AwaitPaintsDone(*f.canvas);
         ASSERT_EQ(f.scroller->GetViewStart(), wxPoint(c.viewX, c.viewY));
         Command(f, IdZoomFirst + c.toIndex);
         EXPECT_EQ(f.canvas->GetSize(), wxSize(256 * zoomTable[c.toIndex], 192 * zoomTable[c.toIndex]));
@@ -104,7 +104,7 @@ TEST_F(ViewCommands, GridsRedrawOnlyWhereTheyAreDrawn) {
         SCOPED_TRACE(c.zoom);
         TheFrame& f = Open(16, 16, c.zoom);
         f.Show();
-        PumpEvents(100);
+        AwaitShown(f);
         const bool pixel = f.pixelGrid, chars = f.charGrid;
         EXPECT_EQ(Copies([&] { Command(f, IdPixelGrid); }) > 0, c.redraws);
         EXPECT_EQ(f.pixelGrid, !pixel);
@@ -135,7 +135,7 @@ TEST_F(ViewCommands, ViewMaskNeedsAGraphicThatUsesAMask) {
     f.RegisterGraphic(new Graphic(16, 16, true, 2), false);
     f.ShowCurrentGraphic();
     f.Show();
-    PumpEvents(100);
+    AwaitShown(f);
     EXPECT_GT(Copies([&] { Command(f, IdViewMask); }), 0);
     EXPECT_EQ(f.viewMask, 1);
     EXPECT_TRUE(f.menuBar->IsChecked(IdViewMask));
@@ -147,7 +147,7 @@ TEST_F(ViewCommands, ViewMaskNeedsAGraphicThatUsesAMask) {
 TEST_F(ViewCommands, AutoZoomOnlyFlipsThePreference) {
     TheFrame& f = Open(16, 16, 2);
     f.Show();
-    PumpEvents(100);
+    AwaitShown(f);
     const bool before = f.autoZoom;
     EXPECT_EQ(Copies([&] { Command(f, IdAutoZoom); }), 0);
     EXPECT_EQ(f.autoZoom, !before);
@@ -161,7 +161,6 @@ TEST_F(ViewCommands, CheckItemsReachedByTheirKeysShowTheirState) {
     f.useMask = 1;
     FocusCanvas(f);
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
-    wxUIActionSimulator sim;
     struct Key {
         int keycode, modifiers, id;
         bool TheFrame::*flag;
@@ -171,15 +170,13 @@ TEST_F(ViewCommands, CheckItemsReachedByTheirKeysShowTheirState) {
     for (const Key& k : keys) {
         const bool before = f.*k.flag;
         for (int press = 1; press <= 2; ++press) {
-            sim.Char(k.keycode, k.modifiers);
-            PumpEvents(100);
+            TypeKey(k.keycode, k.modifiers);
             const bool want = press == 1 ? !before : before;
             EXPECT_EQ(f.*k.flag, want) << k.id << " press " << press;
             EXPECT_EQ(f.menuBar->IsChecked(k.id), want) << k.id << " press " << press;
         }
     }
-    sim.Char('M');
-    PumpEvents(100);
+    TypeKey('M');
     EXPECT_EQ(f.viewMask, 1);
     EXPECT_TRUE(f.menuBar->IsChecked(IdViewMask));
 }

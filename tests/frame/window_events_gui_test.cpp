@@ -23,7 +23,7 @@ protected:
     bool Closed() {
         const bool closed = wxPendingDelete.Member(frame);
         if (closed) {
-            PumpEvents(50);
+            AwaitGone(frame);
             frame = nullptr;
         }
         return closed;
@@ -92,10 +92,7 @@ TEST_F(WindowEvents, QuitAndAboutKeysOverTheCanvas) {
     Open(f, 1);
     FocusCanvas(f);
     ASSERT_EQ(wxWindow::FindFocus(), f.canvas);
-    auto press = [](int key) {
-        wxUIActionSimulator().Char(key, wxMOD_CONTROL);
-        PumpEvents(200);
-    };
+    auto press = [](int key) { TypeKey(key, wxMOD_CONTROL); };
 
     MessageSeen about, quit;
     wxTEST_DIALOG(press('A'), AnswerMessage(&about, wxID_OK));

@@ -71,7 +71,7 @@ TEST_F(WindowSize, StartsHoldingEveryToolAndResizesWithinTheLimits) {
         SCOPED_TRACE(name);
         TheFrame& f = Start(settings);
         f.Show();
-        PumpEvents(500);
+        AwaitShown(f);
         const wxSize start = f.GetSize();
         EXPECT_GE(f.scroller->GetClientSize().x, f.windowWidth);
         EXPECT_GE(f.scroller->GetClientSize().y, f.windowHeight);

@@ -434,16 +434,20 @@ public:
     // child could not start.
     explicit Watcher(const std::string& folder) {
         int ready[2];
-        if (pipe(ready) != 0 || pipe(opened_) != 0) return;
+        if (pipe(ready) != 0 || pipe(opened_) != 0 || pipe(ask_) != 0 || pipe(idle_) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(ready[0]);
             close(opened_[0]);
+            close(ask_[1]);
+            close(idle_[0]);
             Watch(folder, ready[1]);
             _exit(0);
         }
         close(ready[1]);
         close(opened_[1]);
+        close(ask_[0]);
+        close(idle_[1]);
         char c;
         watching_ = read(ready[0], &c, 1) == 1;
         close(ready[0]);
@@ -452,12 +456,23 @@ public:
 
     bool Watching() const { return watching_; }
 
+    // Waits until the watcher has tried every entry it has been told of so
+    // far, for at most ms; false when it did not say so in time.
+    bool AwaitIdle(int ms = 10000) {
+        if (pid_ <= 0 || write(ask_[1], "a", 1) != 1) return false;
+        pollfd p{idle_[0], POLLIN, 0};
+        char c;
+        return poll(&p, 1, ms) == 1 && read(idle_[0], &c, 1) == 1;
+    }
+
     // The names the watcher opened, and how, each once.
     std::set<std::string> Stop() {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
             pid_ = -1;
+            close(ask_[1]);
+            close(idle_[0]);
             std::string lines;
             char chunk[4096];
             for (ssize_t n; (n = read(opened_[0], chunk, sizeof chunk)) > 0;) lines.append(chunk, size_t(n));
@@ -482,8 +497,8 @@ private:
         std::map<std::string, int> pending;  // name: tries left
         alignas(inotify_event) char buffer[8192];
         for (;;) {
-            pollfd p{events, POLLIN, 0};
-            if (poll(&p, 1, pending.empty() ? -1 : 0) > 0) {
+            pollfd p[2] = {{events, POLLIN, 0}, {ask_[0], POLLIN, 0}};
+            if (poll(p, 2, pending.empty() ? -1 : 0) > 0 && (p[0].revents & POLLIN)) {
                 const ssize_t n = read(events, buffer, sizeof buffer);
                 for (ssize_t at = 0; at < n;) {
                     const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -505,11 +520,17 @@ private:
                 }
                 it = gone || --it->second <= 0 ? pending.erase(it) : std::next(it);
             }
+            // Asked, with no event left unread and no entry left to try.
+            char asked;
+            if (pending.empty() && (p[1].revents & POLLIN) && !(p[0].revents & POLLIN) &&
+                read(ask_[0], &asked, 1) == 1 && write(idle_[1], "i", 1) != 1)
+                return;
         }
     }
 
     pid_t pid_ = -1;
     int opened_[2] = {-1, -1};
+    int ask_[2] = {-1, -1}, idle_[2] = {-1, -1};
     bool watching_ = false;
     std::set<std::string> openedNames_;
 };
@@ -586,7 +607,7 @@ TEST(ReplaceFileOnDisk, NobodyElseOpensTheNewFileWhileItIsSaved) {
             }
     }
     // Each last save's file, opened once more after the saves have ended.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(plainWatch.AwaitIdle() && aclWatch.AwaitIdle()) << "a watcher never tried the last entries";
     EXPECT_EQ(plainWatch.Stop(), std::set<std::string>{});
     EXPECT_EQ(aclWatch.Stop(), std::set<std::string>{});
     for (const std::string& file : files) {

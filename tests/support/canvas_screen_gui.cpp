@@ -1,9 +1,11 @@
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dir.h>
+#include <wx/display.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -19,10 +21,6 @@
 #include "support/temp_dir.h"
 
 namespace {
-
-// The compositor takes the picture at its next repaint, after the frame the
-// client committed last: the paint must have been committed before.
-constexpr int CommitMs = 150;
 
 // Runs weston-screenshooter in folder and loads the picture it leaves there.
 bool TakeScreenshot(const std::string& folder, wxImage& image, std::string& error) {
@@ -67,13 +65,20 @@ bool OnWayland() { return wxGetDisplayInfo().type == wxDisplayWayland; }
 void PrepareScreenReading(TheFrame& frame) {
     if (!OnWayland()) return;
     frame.ShowFullScreen(true);
-    PumpEvents(400);
+    GdkWindow* window = gtk_widget_get_window(frame.GetHandle());
+    const wxRect screen = wxDisplay(&frame).GetGeometry();
+    WaitUntil("the window full screen", [&] {
+        return (gdk_window_get_state(window) & GDK_WINDOW_STATE_FULLSCREEN) &&
+               frame.GetSize() == screen.GetSize();
+    });
+    AwaitPaintsDone(frame);
 }
 
 CanvasScreen::CanvasScreen(TheFrame& frame) {
-    // Whatever the redraw routines left for the paint reaches the screen first.
+    // Whatever the redraw routines left for the paint reaches the screen
+    // first (the compositor takes its picture at its next repaint).
     frame.canvas->Update();
-    PumpEvents(OnWayland() ? CommitMs : 30);
+    AwaitPaintsDone(*frame.canvas);
     RefreshViewValues(frame);
     visible_ = wxRect(viewX, viewY, std::min(clientWidth, frame.canvasWidth - viewX),
                       std::min(clientHeight, frame.canvasHeight - viewY));
@@ -117,7 +122,8 @@ Rgb ExpectedCanvasColour(const TheFrame& frame, int x, int y) {
     return PaletteColour(lastRow ? (lastColumn ? s.corner : s.bottom) : (lastColumn ? s.right : s.fill));
 }
 
-::testing::AssertionResult ScreenShowsCanvas(TheFrame& frame) {
+namespace {
+::testing::AssertionResult ScreenShowsCanvasNow(TheFrame& frame) {
     const CanvasScreen screen(frame);
     if (!screen.Ok()) return ::testing::AssertionFailure() << screen.Error();
     const wxRect& v = screen.Visible();
@@ -131,4 +137,17 @@ Rgb ExpectedCanvasColour(const TheFrame& frame, int x, int y) {
                        << int(want.b);
         }
     return ::testing::AssertionSuccess();
+}
+}  // namespace
+
+::testing::AssertionResult ScreenShowsCanvas(TheFrame& frame) {
+    // A paint the toolkit holds back (a scroll, a size still being applied)
+    // shows at a later drawing cycle: the screen is read until it matches.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitLimitMs);
+    for (;;) {
+        ::testing::AssertionResult shown = ScreenShowsCanvasNow(frame);
+        if (shown) return shown;
+        if (std::chrono::steady_clock::now() >= end)
+            return shown << " (the screen read again for " << WaitLimitMs / 1000 << " s)";
+    }
 }

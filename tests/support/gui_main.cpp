@@ -79,10 +79,12 @@ int main(int argc, char** argv) {
     // wxGTK delivers no paint, scroll or key event to the tests.
     wxEventLoop loop;
     wxEventLoopActivator activate(&loop);
+    WatchEvents(true);
     const int rc = [] {
         ModalWatch watch;
         return RUN_ALL_TESTS();
     }();
+    WatchEvents(false);
     wxTheApp->OnExit();
     wxEntryCleanup();
     return rc;

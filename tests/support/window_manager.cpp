@@ -1,5 +1,6 @@
 #include "support/window_manager.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "support/child_wait.h"
 #include "support/gui_harness.h"
@@ -24,6 +24,22 @@ bool ManagerOwnsScreen() {
     XSync(display, False);
     return XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
 }
+
+// EWMH: a manager ready to serve names its check window on the root.
+bool ManagerAnnounced() {
+    Display* display = gdk_x11_get_default_xdisplay();
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        items == 1;
+    if (data) XFree(data);
+    return found;
+}
 }  // namespace
 
 WindowManager::WindowManager() {
@@ -35,16 +51,16 @@ WindowManager::WindowManager() {
         started_ = 0;
         return;
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!ManagerOwnsScreen() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    PumpEvents(100);
+    WaitUntil("openbox managing the screen", [] { return ManagerOwnsScreen() && ManagerAnnounced(); });
+    DispatchPending();
 }
 
 WindowManager::~WindowManager() {
     if (started_ == 0) return;
     StopChild(started_, SIGTERM, std::chrono::seconds(3));
-    PumpEvents(50);
+    // What the server tells of the manager's leaving is handled here.
+    XSync(gdk_x11_get_default_xdisplay(), False);
+    DispatchPending();
 }
 
 bool WindowManager::Running() const { return ManagerOwnsScreen(); }
@@ -59,16 +75,11 @@ void WindowManager::RequestSize(wxTopLevelWindow& window, int width, int height)
     XGetGeometry(display, xid, &root, &x, &y, &w, &h, &border, &depth);
     const wxSize outer = window.GetSize();
     const int decorW = outer.x - int(w), decorH = outer.y - int(h);
-    XResizeWindow(display, xid, unsigned(std::max(1, width - decorW)),
-                  unsigned(std::max(1, height - decorH)));
-    XFlush(display);
-    // The manager answers in its own time: wait for the new size to settle.
-    wxSize last = outer;
-    int steady = 0;
-    for (int waited = 0; waited < 2000 && steady < 6; waited += 50) {
-        PumpEvents(50);
-        const wxSize now = window.GetSize();
-        steady = now == last && now != outer ? steady + 1 : 0;
-        last = now;
-    }
+    // The manager answers with a configure event, a synthetic one when it
+    // keeps the size.
+    AwaitConfigured(window, [&] {
+        XResizeWindow(display, xid, unsigned(std::max(1, width - decorW)),
+                      unsigned(std::max(1, height - decorH)));
+        XFlush(display);
+    });
 }
