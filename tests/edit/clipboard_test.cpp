@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/file_test_support.h"
+#include "support/random_fill.h"
 
 namespace {
 
