@@ -26,6 +26,7 @@
 #include "support/child_wait.h"
 #include "support/refused_blocks.h"
 #include "support/window_manager.h"
+#include "support/x_windows.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
@@ -212,15 +213,11 @@ std::string ProgramPath() {
 // keys pressed through XTest.
 class Desk {
 public:
-    Desk() : display_(XOpenDisplay(nullptr)) {}
-    ~Desk() {
-        if (display_) XCloseDisplay(display_);
-    }
-    bool Ok() const { return display_ != nullptr; }
+    bool Ok() const { return windows_.Ok(); }
     // Waits end early once this says the program is gone.
     std::function<bool()> alive = [] { return true; };
 
-    Window Find(const std::string& title) { return Find(DefaultRootWindow(display_), title, 0); }
+    Window Find(const std::string& title) { return windows_.Find(title); }
 
     // Waits until a window whose title holds text has the keyboard focus.
     Window WaitFocused(const std::string& text) {
@@ -262,21 +259,7 @@ public:
         XSync(display_, False);
     }
 
-    std::string Title(Window w) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string title;
-        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-        if (XGetWindowProperty(display_, w, name, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                               &after, &data) == Success &&
-            data) {
-            title.assign(reinterpret_cast<char*>(data), count);
-            XFree(data);
-        }
-        return title;
-    }
+    std::string Title(Window w) { return windows_.Title(w); }
 
 private:
     Window Focus() {
@@ -298,23 +281,9 @@ private:
         }
         return false;
     }
-    Window Find(Window w, const std::string& title, int depth) {
-        XWindowAttributes a;
-        if (depth > 0 && XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable &&
-            Title(w).find(title) != std::string::npos)
-            return w;
-        if (depth >= 2) return 0;
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, w, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], title, depth + 1);
-            if (children) XFree(children);
-        }
-        return found;
-    }
 
-    Display* display_;
+    XWindows windows_;
+    Display* const display_ = windows_.Connection();
 };
 
 // The address space the process pid has mapped, in bytes.
@@ -371,6 +340,22 @@ private:
     bool ended_ = false;
 };
 
+// The real program's tests: a display, the program, and a window manager to
+// give its windows the focus, checked in that order; a folder for its files.
+class CommandFailureProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desk.Ok()) << "no display";
+        ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath();
+        manager.emplace();
+        ASSERT_TRUE(manager->Running()) << "no window manager to give the windows the focus";
+    }
+
+    Desk desk;
+    std::optional<WindowManager> manager;
+    TempDir dir;
+};
+
 // The largest graphic a file may hold: 32 frames of 2048 × 2048 with masks.
 constexpr int LargestFrames = AnyPlaneFrames, LargestSide = MaxPlaneSize;
 void WriteLargestGraphic(const std::string& path) {
@@ -387,13 +372,7 @@ void WriteLargestGraphic(const std::string& path) {
 // attributes of the mask, is the largest there is. The address space is cut
 // to what the program maps once the file dialog is up, and a margin that
 // holds the data but not the text: the export cannot get its memory.
-TEST(CommandFailureProgram, ExportDataUnderAnAddressSpaceLimitShowsAMessageAndTheEditorLives) {
-    Desk desk;
-    ASSERT_TRUE(desk.Ok()) << "no display";
-    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath();
-    const WindowManager manager;
-    ASSERT_TRUE(manager.Running()) << "no window manager to give the windows the focus";
-    TempDir dir;
+TEST_F(CommandFailureProgram, ExportDataUnderAnAddressSpaceLimitShowsAMessageAndTheEditorLives) {
     dir.Write("Brixelo.ini", std::string("\nAutoZoom=0;\nZoom=0;\nDefaultExport=1;\nSaveAttrOption=0;\n"
                                          "AttrMask=1;\nRememberExportDataPath=1;\nExportDataPath=" +
                                          dir.Path() + "/;\n"));
@@ -449,13 +428,7 @@ TEST(CommandFailureProgram, ExportDataUnderAnAddressSpaceLimitShowsAMessageAndTh
 
 // Choosing a large graphic, whose pictures (88 MB) cannot be made under the
 // limit, leaves the graphic shown before on the canvas and says why.
-TEST(CommandFailureProgram, ChoosingALargeGraphicUnderALimitKeepsTheGraphicShown) {
-    Desk desk;
-    ASSERT_TRUE(desk.Ok()) << "no display";
-    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath();
-    const WindowManager manager;
-    ASSERT_TRUE(manager.Running()) << "no window manager to give the windows the focus";
-    TempDir dir;
+TEST_F(CommandFailureProgram, ChoosingALargeGraphicUnderALimitKeepsTheGraphicShown) {
     dir.Write("Brixelo.ini", std::string("\nAutoZoom=0;\nZoom=0;\n"));
     {
         Graphic large(1024, 1024, true, 0), small(64, 48, false, 0);

@@ -26,6 +26,7 @@
 #include "support/child_wait.h"
 #include "support/modal_watch.h"
 #include "support/special_files.h"
+#include "support/x_windows.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
@@ -159,16 +160,12 @@ std::string ProgramPath() {
 // The top-level windows of the display by title, waited for with a deadline.
 class Display11 {
 public:
-    Display11() : display_(XOpenDisplay(nullptr)) {}
-    ~Display11() {
-        if (display_) XCloseDisplay(display_);
-    }
-    bool Ok() const { return display_ != nullptr; }
+    bool Ok() const { return windows_.Ok(); }
 
     Window WaitWindow(const std::string& title, milliseconds within) {
         const auto until = Clock::now() + within;
         do {
-            if (Window w = Find(DefaultRootWindow(display_), title, 0)) return w;
+            if (Window w = windows_.Find(title)) return w;
             std::this_thread::sleep_for(milliseconds(20));
         } while (Clock::now() < until);
         return 0;
@@ -188,38 +185,8 @@ public:
     }
 
 private:
-    std::string Title(Window w) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string title;
-        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-        if (XGetWindowProperty(display_, w, name, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                               &after, &data) == Success &&
-            data) {
-            title.assign(reinterpret_cast<char*>(data), count);
-            XFree(data);
-        }
-        return title;
-    }
-    Window Find(Window w, const std::string& title, int depth) {
-        XWindowAttributes a;
-        if (depth > 0 && XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable &&
-            Title(w).find(title) != std::string::npos)
-            return w;
-        if (depth >= 2) return 0;
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, w, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], title, depth + 1);
-            if (children) XFree(children);
-        }
-        return found;
-    }
-
-    Display* display_;
+    XWindows windows_;
+    Display* const display_ = windows_.Connection();
 };
 
 // Starts the program with argument 0 inside folder, so that it takes its

@@ -36,12 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Pattern(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) bytes[i] = char(i * (2 * seed + 1) + seed + i / 251);
-    return bytes;
-}
-
 // The old file: data, a hole, data; 80 KiB long.
 constexpr off_t HoleFrom = 16 * 1024, HoleTo = 64 * 1024, OldLength = 80 * 1024;
 std::string OldBytes() {

@@ -20,6 +20,14 @@
 #include "support/child_wait.h"
 #include "support/ordinary_user.h"
 
+// Bytes that differ from place to place and from seed to seed, so that a
+// piece written at the wrong offset or left over from another file shows.
+inline std::string Pattern(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = char(i * (2 * seed + 1) + seed + i / 251);
+    return bytes;
+}
+
 enum class Fault { None, Fails, FailsForGood, HalfThenFails, HalfThenFailsForGood };
 
 inline const char* FaultName(Fault fault) {
