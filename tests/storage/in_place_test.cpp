@@ -17,7 +17,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -466,6 +468,15 @@ TEST(InPlaceWrite, ASaveWaitsForALockHeldElsewhereUpToALimit) {
     }
 }
 
+// The resident size of this process in KiB (VmRSS), 0 where unknown.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
 // A hard-linked old file made sparse to 3 GiB, saved over with a small
 // graphic: the saving process stays small, and both names hold the save.
 TEST(InPlaceWrite, AHugeSparseOldFileCostsTheSaveNoMemory) {
@@ -482,6 +493,11 @@ TEST(InPlaceWrite, AHugeSparseOldFileCostsTheSaveNoMemory) {
     }
     Graphic g(64, 64, false, 1);
     ASSERT_TRUE(g.SaveToFile(l.root + "/fresh.brx"));
+    // A forked child starts with the pages of its parent counted as its
+    // own (a test process under the sanitizers holds hundreds of MB), so
+    // what the save takes is its peak above that.
+    const long inheritedKiB = ResidentKiB();
+    ASSERT_GT(inheritedKiB, 0);
     const pid_t saver = ForkChild([&] {
         setenv("XDG_STATE_HOME", (l.root + "/state").c_str(), 1);
         Graphic small(64, 64, false, 1);
@@ -492,8 +508,11 @@ TEST(InPlaceWrite, AHugeSparseOldFileCostsTheSaveNoMemory) {
     rusage usage = {};
     ASSERT_EQ(wait4(saver, &status, 0, &usage), saver);
     EXPECT_EQ(status, 0) << "the save failed";
-    EXPECT_LT(usage.ru_maxrss, LimitKiB) << "peak memory of the save in KiB";
-    std::printf("peak memory of the save over a 3 GiB sparse file: %ld KiB\n", usage.ru_maxrss);
+    const long takenKiB = usage.ru_maxrss - inheritedKiB;
+    EXPECT_LT(takenKiB, LimitKiB) << "peak memory of the save in KiB, beyond the " << inheritedKiB
+                                  << " KiB it started with";
+    std::printf("peak memory of the save over a 3 GiB sparse file: %ld KiB, %ld KiB of them inherited\n",
+                usage.ru_maxrss, inheritedKiB);
     const std::string fresh = Contents(l.root + "/fresh.brx");
     EXPECT_TRUE(SameBytes(Contents(l.file), fresh));
     EXPECT_TRUE(SameBytes(Contents(l.also), fresh));
