@@ -345,6 +345,12 @@ private:
 class CommandFailureProgram : public testing::Test {
 protected:
     void SetUp() override {
+#ifdef __SANITIZE_ADDRESS__
+        // The program is built the same way: under an address-space limit the
+        // sanitizer's own allocator and bookkeeping end the process instead
+        // of failing the allocation that the command would catch.
+        GTEST_SKIP() << "an address-space limit ends a program built with the address sanitizer";
+#endif
         ASSERT_TRUE(desk.Ok()) << "no display";
         ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath();
         manager.emplace();

@@ -19,8 +19,13 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+// Arrays go through the same refusal: the sanitizers' runtime would
+// otherwise give them blocks of its own past it.
+void* operator new[](std::size_t size) { return ::operator new(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 RefusedBlocks::RefusedBlocks(unsigned long from, int grantedFirst) {
     refused = 0;
